@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sinkhole {
+
+// The command line of the game binary.
+struct Options {
+  bool headless = false;
+  int64_t frames = 0;  // 0: until the game ends
+  std::optional<uint64_t> seed;
+  std::string dataDir;
+  std::optional<int> level;
+  bool bot = false;
+  std::string report;  // "json" or empty
+  std::string lang;    // zh, en, ja or empty (system language)
+  bool log = false;
+  std::string screenshot;
+  int64_t atFrame = 0;
+  int autoplay = 0;
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns nothing and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace sinkhole

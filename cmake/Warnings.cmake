@@ -1,0 +1,15 @@
+# Project-wide compile settings, applied to every target of ours through sinkhole_settings.
+add_library(sinkhole_settings INTERFACE)
+target_compile_options(sinkhole_settings INTERFACE -Wall -Wextra -Werror)
+target_compile_features(sinkhole_settings INTERFACE cxx_std_20)
+
+if(SINKHOLE_SANITIZE)
+  target_compile_options(sinkhole_settings INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(sinkhole_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Warnings are errors for our code only; third-party headers come in as system includes.
+function(sinkhole_target target)
+  target_link_libraries(${target} PRIVATE sinkhole_settings)
+endfunction()

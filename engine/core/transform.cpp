@@ -1,0 +1,103 @@
+#include "engine/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // a stale node's descendants are already stale
+  dirty_ = true;
+  for (auto& child : owner_.children_) child->transform_.MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  dirty_ = false;  // force the walk: descendants may be clean
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocal(const Vec3& p, const Quat& q, const Vec3& s) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  localScale_ = s;
+  dirty_ = false;
+  MarkDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+  if (!dirty_) return world_;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  const Transform* p = parent();
+  world_ = p ? p->localToWorld() * local : local;
+  dirty_ = false;
+  ++worldVersion_;
+  return world_;
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  const Transform* par = parent();
+  SetLocalPosition(par ? Vec3(glm::inverse(par->localToWorld()) * Vec4(p, 1)) : p);
+}
+
+void Transform::SetRotation(const Quat& q) {
+  const Transform* par = parent();
+  SetLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetRotation(q);
+  SetPosition(p);
+}
+
+void Transform::Translate(const Vec3& delta, Space space) {
+  if (space == Space::World) {
+    SetPosition(position() + delta);
+  } else {
+    SetPosition(position() + rotation() * delta);
+  }
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
+  const Quat r = QuatFromEuler(eulerDegrees);
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * r);
+  } else {
+    SetRotation(r * rotation());
+  }
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1));
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+// Placement of a scene object relative to its parent. The world matrix is
+// cached and recomputed on demand; changing a transform marks it and all of
+// its descendants stale.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& object() const { return owner_; }
+  Transform* parent() const;
+
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+  void SetLocalScale(const Vec3& s);
+  void SetLocalScale(float s) { SetLocalScale(Vec3(s)); }
+  void SetLocal(const Vec3& p, const Quat& q, const Vec3& s);
+
+  Vec3 position() const { return Vec3(localToWorld()[3]); }
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  // World scale, ignoring any shear a rotated parent with uneven scale makes.
+  Vec3 lossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+  void Translate(const Vec3& delta, Space space = Space::Self);
+  void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+
+  Vec3 TransformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+
+  const Mat4& localToWorld() const;
+  Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+
+  // Bumped each time the world matrix is recomputed after a change, so that
+  // systems mirroring it (physics) can tell whether it moved.
+  uint64_t worldVersion() const {
+    localToWorld();
+    return worldVersion_;
+  }
+
+ private:
+  friend class SceneObject;
+  void MarkDirty();
+
+  SceneObject& owner_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  mutable Mat4 world_{1.0f};
+  mutable bool dirty_ = true;
+  mutable uint64_t worldVersion_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class Scheduler;
+class RoutineRunner;
+class TweenSystem;
+class PhysicsWorld;
+class Input;
+struct Screen;
+
+// Owner of every scene object and of the systems that drive them. One world
+// is current at a time (World::Current()); game code reaches it from there.
+//
+// A frame runs: input, starts, fixed steps (fixed update, physics step,
+// trigger callbacks), update, delayed calls, routines, tweens, late update,
+// render, end-of-frame routines, deferred destruction, a requested scene load.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* CurrentOrNull() { return current_; }
+
+  // Runs one frame of `unscaledDeltaTime` seconds.
+  void Frame(float unscaledDeltaTime);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  RoutineRunner& routines() { return *routines_; }
+  TweenSystem& tweens() { return *tweens_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Input& input() { return *input_; }
+  Screen& screen() { return *screen_; }
+
+  // Scene roots in order, persistent ones included, destroyed ones skipped.
+  std::vector<SceneObject*> roots() const;
+
+  // First live component of type T over the loaded scenes, depth first.
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (const auto& r : roots_) {
+      if (r->destroying()) continue;
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& r : roots_) {
+      if (r->destroying()) continue;
+      auto part = r->GetComponentsInChildren<T>(includeInactive);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+  }
+  // An active object by name ("a/b/c" is a path from a root).
+  SceneObject* Find(std::string_view nameOrPath) const;
+
+  // Scenes. A load happens at the end of the frame: every non-persistent
+  // object is destroyed, then the scene builder fills the new scene.
+  using SceneBuilder = std::function<void(World&, const std::string& sceneName)>;
+  void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+  void LoadScene(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // Drawing is plugged in by the window runner; headless runs have none.
+  void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
+  // Number of live scene objects, for tests and diagnostics.
+  size_t objectCount() const { return objectCount_; }
+  bool inFrame() const { return inFrame_; }
+  bool tearingDown() const { return tearingDown_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  void AddRoot(std::unique_ptr<SceneObject> object);
+  void RunCreate(Component& c);
+  void RefreshLive(Component& c);
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void QueueDestroy(SceneObject& o);
+  void QueueDestroy(Component& c);
+  void RunStarts();
+  void RunPhase(int phase);
+  void CompactPhase(int phase);
+  void FlushDestroyed();
+  void DestroyNow(SceneObject& o);
+  void TearDownComponent(Component& c);
+  void DoLoadScene();
+
+  static World* current_;
+  World* previous_ = nullptr;
+
+  Time time_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<RoutineRunner> routines_;
+  std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Screen> screen_;
+
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> phaseLists_[3];
+  bool phaseHasHoles_[3] = {false, false, false};
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<SceneObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+
+  SceneBuilder sceneBuilder_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool scenePending_ = false;
+
+  std::function<void()> renderHook_;
+  size_t objectCount_ = 0;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+  double fixedAccumulator_ = 0;
+};
+
+}  // namespace engine

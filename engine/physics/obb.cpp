@@ -1,0 +1,42 @@
+#include "engine/physics/obb.h"
+
+#include <cmath>
+
+namespace engine {
+
+bool Intersects(const Obb& a, const Obb& b) {
+  constexpr float kEpsilon = 1e-6f;
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+      absR[i][j] = std::fabs(r[i][j]) + kEpsilon;
+    }
+  }
+  const Vec3 d = b.center - a.center;
+  const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+
+  for (int i = 0; i < 3; ++i) {
+    const float ra = a.half[i];
+    const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+    if (std::fabs(t[i]) > ra + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+    const float rb = b.half[j];
+    if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + rb) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+      const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+      const float dist = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+      if (dist > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace engine
