@@ -9,6 +9,13 @@ if(SINKHOLE_SANITIZE)
   target_link_options(sinkhole_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(SINKHOLE_FUZZ)
+  # Libraries get coverage instrumentation; fuzz targets add the fuzzer driver.
+  target_compile_options(sinkhole_settings INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(sinkhole_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Warnings are errors for our code only; third-party headers come in as system includes.
 function(sinkhole_target target)
   target_link_libraries(${target} PRIVATE sinkhole_settings)
