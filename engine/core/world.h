@@ -80,6 +80,11 @@ class World {
   // Drawing is plugged in by the window runner; headless runs have none.
   void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
 
+  // For template instantiation: runs a component's creation hook (and its
+  // enable when live); and frees a half-built copy at once, without hooks.
+  void RunCreate(Component& c);
+  void DiscardUnbuilt(SceneObject& root) { DestroyNow(root); }
+
   // Number of live scene objects, for tests and diagnostics.
   size_t objectCount() const { return objectCount_; }
   bool inFrame() const { return inFrame_; }
@@ -90,7 +95,6 @@ class World {
   friend class Component;
 
   void AddRoot(std::unique_ptr<SceneObject> object);
-  void RunCreate(Component& c);
   void RefreshLive(Component& c);
   void Enable(Component& c);
   void Disable(Component& c);
