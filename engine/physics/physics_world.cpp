@@ -533,6 +533,9 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>()), world_(world) {
+  // Bodies at rest stop costing anything; a second of stillness is enough
+  // for the small blocks of this game (Bullet's default is two).
+  gDeactivationTime = 1.0f;
   SetGravity(gravity_);
 }
 

@@ -143,7 +143,9 @@ class RoutineRunner {
 
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
-  int64_t frame_ = 0;
+  // The frame whose routine phase ran last; -1 before the first frame, so
+  // that a routine started before it resumes in frame 0.
+  int64_t frame_ = -1;
   double time_ = 0;
 };
 

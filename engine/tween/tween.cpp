@@ -89,7 +89,9 @@ bool TweenSystem::Step(TweenState& s, float dt) {
   }
   s.elapsed += dt;
   while (true) {
-    const float t = s.duration > 0 ? std::min(1.0f, s.elapsed / s.duration) : 1.0f;
+    // A hair short of the end after summing frame times still counts as the end.
+    const double progress = s.duration > 0 ? s.elapsed / s.duration : 1.0;
+    const float t = progress >= 1.0 - 1e-6 ? 1.0f : static_cast<float>(progress);
     if (t < 1.0f) {
       if (s.apply) s.apply(Evaluate(s.ease, LoopProgress(s, t)));
       return false;

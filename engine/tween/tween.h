@@ -55,7 +55,7 @@ struct TweenState {
   ObjectId component;  // for colour tweens, the component it fades (or none)
   float duration = 0;
   float delay = 0;
-  float elapsed = 0;
+  double elapsed = 0;
   Ease ease = kDefaultEase;
   int loops = 1;
   LoopType loopType = LoopType::Restart;
