@@ -1,0 +1,97 @@
+#include "framework/net/form_post.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace vorn {
+namespace {
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct CurlTextDeleter {
+  void operator()(char* s) const { curl_free(s); }
+};
+
+size_t AppendReply(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+// "name=value" with both parts percent-encoded, as a browser sends a form.
+std::string EncodeForm(CURL* curl, const std::string& field, const std::string& value) {
+  const std::unique_ptr<char, CurlTextDeleter> name(
+      curl_easy_escape(curl, field.data(), static_cast<int>(field.size())));
+  const std::unique_ptr<char, CurlTextDeleter> text(
+      curl_easy_escape(curl, value.data(), static_cast<int>(value.size())));
+  if (!name || !text) return {};
+  return std::string(name.get()) + "=" + text.get();
+}
+
+}  // namespace
+
+FormPost::FormPost(std::string url, std::string field, std::string value, Limits limits) {
+  GlobalInitOnce();
+  worker_ = std::thread([this, url = std::move(url), field = std::move(field), value = std::move(value), limits] {
+    Run(url, field, value, limits);
+    done_.store(true, std::memory_order_release);
+  });
+}
+
+FormPost::~FormPost() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void FormPost::Run(const std::string& url, const std::string& field, const std::string& value, Limits limits) {
+  const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  if (!curl) {
+    networkError_ = true;
+    errorText_ = "cannot start a transfer";
+    return;
+  }
+  CURL* c = curl.get();
+  const std::string body = EncodeForm(c, field, value);
+  char error[CURL_ERROR_SIZE] = {};
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+  // No "100-continue" round: the whole form goes out with the request.
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  // A sized body goes out with Content-Length, never chunked.
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendReply);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply_);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancel_);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  const CURLcode result = curl_easy_perform(c);
+  curl_slist_free_all(headers);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status_);
+  if (result != CURLE_OK) {
+    networkError_ = true;
+    errorText_ = error[0] ? error : curl_easy_strerror(result);
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,71 @@
+#include "framework/net/net_mgr.h"
+
+#include <utility>
+
+namespace vorn {
+namespace {
+
+// The one place that schedules a delayed call for the socket front ends.
+void AfterDelay(engine::Component& owner, float delay, std::function<void()> fn) {
+  owner.Invoke(delay, std::move(fn));
+}
+
+engine::Routine PumpAtEndOfFrame(SSocket& socket) {
+  while (true) {
+    co_await engine::EndOfFrame{};
+    socket.Pump();
+  }
+}
+
+}  // namespace
+
+// ---- SNetMgr ----
+
+void SNetMgr::OnCreate() {
+  SceneSingleton<SNetMgr>::OnCreate();
+  _SSocket = std::make_unique<SSocket>();
+  StartRoutine(PumpAtEndOfFrame(*_SSocket));
+}
+
+void SNetMgr::OnDestroy() { Disconnect(); }
+
+bool SNetMgr::Connect(const std::string& ip, int32_t port, std::function<void()> callBack) {
+  return _SSocket->Connect(ip, port, std::move(callBack));
+}
+
+void SNetMgr::ReConnect(std::function<void()> callBack) { _SSocket->ReConnect(std::move(callBack)); }
+void SNetMgr::Disconnect() { _SSocket->Disconnect(); }
+void SNetMgr::SendMessage(SWritePacket packet) { _SSocket->SendMessage(std::move(packet)); }
+void SNetMgr::SetBlock(bool state) { _SSocket->SocketBlocking = state; }
+
+void SNetMgr::SetBlockTime(float delayTime) {
+  SetBlock(true);
+  AfterDelay(*this, delayTime, [this] { SetBlock(false); });
+}
+
+void SNetMgr::AddBlockMesg(std::span<const int32_t> mesgIds) { _SSocket->AddBlockMesg(mesgIds); }
+
+// ---- SUdpNetMgr ----
+
+void SUdpNetMgr::OnCreate() {
+  SceneSingleton<SUdpNetMgr>::OnCreate();
+  _SSocket = std::make_unique<SSocket>();
+  _SSocket->RecevBufferLimit = 60;
+  StartRoutine(PumpAtEndOfFrame(*_SSocket));
+}
+
+void SUdpNetMgr::OnDestroy() { Disconnect(); }
+
+bool SUdpNetMgr::Connect(const std::string& ip, int32_t port) { return _SSocket->UDPConnect(ip, port); }
+
+void SUdpNetMgr::ReConnect(std::function<void()> callBack) {
+  const SConnectInfo info = _SSocket->ConnectInfo();
+  _SSocket->UDPConnect(info.Ip, info.Port);
+  if (callBack) callBack();
+}
+
+void SUdpNetMgr::Disconnect() { _SSocket->Disconnect(); }
+void SUdpNetMgr::SendMessage(SWritePacket packet) { _SSocket->SendMessage(std::move(packet)); }
+void SUdpNetMgr::SetRecvBufferLimit(int32_t cnt) { _SSocket->RecevBufferLimit = cnt; }
+
+}  // namespace vorn

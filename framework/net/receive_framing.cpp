@@ -1,0 +1,38 @@
+#include "framework/net/receive_framing.h"
+
+#include "framework/net/packet.h"
+
+namespace vorn {
+namespace {
+
+int32_t DeclaredLength(std::span<const uint8_t> header) {
+  const uint32_t v = (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) |
+                     uint32_t{header[5]};
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+FramingResult TakeMessages(std::vector<uint8_t>& cache,
+                           const std::function<void(std::span<const uint8_t>)>& onMessage) {
+  FramingResult result;
+  size_t start = 0;
+  while (cache.size() - start >= static_cast<size_t>(SPacket::PACKET_HEAD)) {
+    const std::span<const uint8_t> rest = std::span(cache).subspan(start);
+    const int32_t length = DeclaredLength(rest);
+    if (length < SPacket::PACKET_HEAD || length > SWritePacket::LenLimit) {
+      result.broken = true;
+      result.badLength = length;
+      break;
+    }
+    if (rest.size() < static_cast<size_t>(length)) break;
+    onMessage(rest.first(static_cast<size_t>(length)));
+    start += static_cast<size_t>(length);
+    ++result.messages;
+  }
+  // One erase per read keeps many small messages in one read linear.
+  cache.erase(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(start));
+  return result;
+}
+
+}  // namespace vorn
