@@ -121,6 +121,8 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     collides.fill(0xFFFFFFFFu);
+    // Sleeping bodies keep their bounds; only moving ones are refreshed.
+    dynamics.setForceUpdateAllAabbs(false);
     filter.collides = &collides;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
@@ -275,6 +277,9 @@ struct PhysicsWorld::Impl {
       co->setWorldTransform(placement);
       co->setFriction(0.6f);
       co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      // As Bullet does for static bodies: a static object never counts as
+      // active, so pairs of it and a sleeping body cost nothing.
+      co->setActivationState(ISLAND_SLEEPING);
       p->object3d = std::move(co);
     }
     p->object3d->setUserIndex(o.layer());
