@@ -34,7 +34,6 @@ class Scheduler {
 
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
-  bool running_ = false;
 };
 
 }  // namespace engine
