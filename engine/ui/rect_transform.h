@@ -41,9 +41,7 @@ class RectTransform final : public Component {
   void SetAnchorMin(const Vec2& v);
   void SetAnchorMax(const Vec2& v);
   void SetAnchors(const Vec2& min, const Vec2& max);
-  // Moves the rectangle so that the pivot stays put on screen is NOT what
-  // this does: like the mainstream engine, the anchored position is kept and
-  // the rectangle moves around the new pivot.
+  // Keeps the anchored position, so the rectangle moves around the new pivot.
   void SetPivot(const Vec2& v);
   void SetSizeDelta(const Vec2& v);
   void SetAnchoredPosition(const Vec2& v);
@@ -51,6 +49,10 @@ class RectTransform final : public Component {
   // Makes the rectangle exactly `size` wide and high with the current
   // anchors (adjusts the size delta).
   void SetSize(const Vec2& size);
+  // Every layout field at once (template loading): one update of the
+  // Transform and of the children.
+  void SetLayout(const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& pivot, const Vec2& anchoredPosition,
+                 const Vec2& sizeDelta);
 
   // The rectangle in local space: x, y are its bottom-left corner relative
   // to the pivot.
@@ -79,6 +81,9 @@ class RectTransform final : public Component {
 
   // The root canvas above (or on) this object, or nullptr.
   Canvas* rootCanvas() const;
+  // True when a root screen-space canvas on this object sets the rectangle
+  // (the screen in canvas units) and the placement.
+  bool driven() const;
   // Placement from this object's local space into the root canvas's local
   // space (the canvas's own transform excluded).
   Mat4 LocalToCanvasMatrix() const;
@@ -94,15 +99,15 @@ class RectTransform final : public Component {
   void OnCreate() override;
 
  private:
-  friend class Canvas;
   Vec2 AnchorReference(const Rect& parent) const;
-  // Brings this object in step with the Transform and the parent, then
-  // writes the Transform.
-  void Apply();
-  void AdoptFromTransform() const;
-  void ChangedLayout();
-  void PropagateToChildren();
-  void SyncChildrenBeforeChange();
+  // Writes the Transform's local (x, y) from the anchored position.
+  void Apply() const;
+  // Runs a change of the layout fields: the children first settle against
+  // the old rectangle, then everything below follows the new one.
+  template <class Change>
+  void ChangeLayout(Change&& change);
+  void SyncChildren() const;
+  void ApplyChildren() const;
   void EnsureInitialised() const;
 
   Vec2 anchorMin_{0.5f, 0.5f};
@@ -112,7 +117,6 @@ class RectTransform final : public Component {
   mutable Vec2 anchoredPosition_{0, 0};
   // What Apply last wrote, to tell our own writes from outside moves.
   mutable Vec3 appliedLocal_{0, 0, 0};
-  mutable ObjectId appliedParent_{};
   mutable bool initialised_ = false;
 };
 
