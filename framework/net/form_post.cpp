@@ -43,10 +43,11 @@ std::string EncodeForm(CURL* curl, const std::string& field, const std::string& 
 
 FormPost::FormPost(std::string url, std::string field, std::string value, Limits limits) {
   GlobalInitOnce();
-  worker_ = std::thread([this, url = std::move(url), field = std::move(field), value = std::move(value), limits] {
-    Run(url, field, value, limits);
-    done_.store(true, std::memory_order_release);
-  });
+  worker_ =
+      std::thread([this, url = std::move(url), field = std::move(field), value = std::move(value), limits] {
+        Run(url, field, value, limits);
+        done_.store(true, std::memory_order_release);
+      });
 }
 
 FormPost::~FormPost() {
@@ -54,7 +55,8 @@ FormPost::~FormPost() {
   if (worker_.joinable()) worker_.join();
 }
 
-void FormPost::Run(const std::string& url, const std::string& field, const std::string& value, Limits limits) {
+void FormPost::Run(const std::string& url, const std::string& field, const std::string& value,
+                   Limits limits) {
   const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) {
     networkError_ = true;

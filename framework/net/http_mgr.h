@@ -24,8 +24,8 @@ class HttpMgr : public SceneSingleton<HttpMgr> {
 
   void Post(const std::string& url, const std::string& field, const std::string& arg, ReplyCallback callback);
   // Posts to url + method (the method text appended unchanged).
-  void Post(const std::string& url, const std::string& method, const std::string& field, const std::string& arg,
-            ReplyCallback callback);
+  void Post(const std::string& url, const std::string& method, const std::string& field,
+            const std::string& arg, ReplyCallback callback);
 
  private:
   engine::Routine Request(std::string url, std::string method, std::string field, std::string arg,

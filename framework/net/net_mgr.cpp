@@ -10,13 +10,6 @@ void AfterDelay(engine::Component& owner, float delay, std::function<void()> fn)
   owner.Invoke(delay, std::move(fn));
 }
 
-engine::Routine PumpAtEndOfFrame(SSocket& socket) {
-  while (true) {
-    co_await engine::EndOfFrame{};
-    socket.Pump();
-  }
-}
-
 }  // namespace
 
 // ---- SNetMgr ----
@@ -24,7 +17,14 @@ engine::Routine PumpAtEndOfFrame(SSocket& socket) {
 void SNetMgr::OnCreate() {
   SceneSingleton<SNetMgr>::OnCreate();
   _SSocket = std::make_unique<SSocket>();
-  StartRoutine(PumpAtEndOfFrame(*_SSocket));
+  StartRoutine(PumpEveryFrame());
+}
+
+engine::Routine SNetMgr::PumpEveryFrame() {
+  while (true) {
+    co_await engine::EndOfFrame{};
+    _SSocket->Pump();
+  }
 }
 
 void SNetMgr::OnDestroy() { Disconnect(); }
@@ -51,7 +51,14 @@ void SUdpNetMgr::OnCreate() {
   SceneSingleton<SUdpNetMgr>::OnCreate();
   _SSocket = std::make_unique<SSocket>();
   _SSocket->RecevBufferLimit = 60;
-  StartRoutine(PumpAtEndOfFrame(*_SSocket));
+  StartRoutine(PumpEveryFrame());
+}
+
+engine::Routine SUdpNetMgr::PumpEveryFrame() {
+  while (true) {
+    co_await engine::EndOfFrame{};
+    _SSocket->Pump();
+  }
 }
 
 void SUdpNetMgr::OnDestroy() { Disconnect(); }

@@ -38,6 +38,8 @@ class SNetMgr : public SceneSingleton<SNetMgr> {
   SSocket& Socket() { return *_SSocket; }
 
  private:
+  // A member, not a free coroutine: clang 14 cannot build free ones under -fsanitize=function.
+  engine::Routine PumpEveryFrame();
   std::unique_ptr<SSocket> _SSocket;
 };
 
@@ -60,6 +62,8 @@ class SUdpNetMgr : public SceneSingleton<SUdpNetMgr> {
   SSocket& Socket() { return *_SSocket; }
 
  private:
+  // A member, not a free coroutine: clang 14 cannot build free ones under -fsanitize=function.
+  engine::Routine PumpEveryFrame();
   std::unique_ptr<SSocket> _SSocket;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/net/packet.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -156,7 +157,10 @@ SReadPacket::SReadPacket(std::span<const uint8_t> bytes) : SPacket(bytes) {
     Log::Error("SReadPacket: declared length ", PacketLen, " does not fit the ", dataBuffers.size(),
                " bytes received");
   }
-  Body = ReadBytes(PacketLen - PACKET_HEAD).value_or(std::vector<uint8_t>());
+  // In 64 bits: a declared length near the int32 minimum must not wrap around.
+  const int64_t bodyLen = std::max<int64_t>(-1, int64_t{PacketLen} - PACKET_HEAD);
+  Body =
+      ReadBytes(static_cast<int32_t>(std::min<int64_t>(bodyLen, INT32_MAX))).value_or(std::vector<uint8_t>());
 }
 
 // Within the declared length and within the bytes that actually arrived.

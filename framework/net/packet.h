@@ -79,7 +79,9 @@ class SWritePacket : public SPacket {
  private:
   template <class T>
   void WriteValue(T value, const char* failure);
-  bool Fits(size_t count) const { return static_cast<int64_t>(PacketLen) + static_cast<int64_t>(count) <= LenLimit; }
+  bool Fits(size_t count) const {
+    return static_cast<int64_t>(PacketLen) + static_cast<int64_t>(count) <= LenLimit;
+  }
 };
 
 // Parses a received message. The constructor reads the header and the body;

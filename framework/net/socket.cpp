@@ -43,12 +43,13 @@ void WriteAt(Log::LEVEL level, const std::string& text) {
 
 // The first IPv4 address of `host`, or nothing.
 template <class Protocol>
-std::optional<typename Protocol::endpoint> Resolve(asio::io_context& io, const std::string& host, int32_t port) {
+std::optional<typename Protocol::endpoint> Resolve(asio::io_context& io, const std::string& host,
+                                                   int32_t port) {
   typename Protocol::resolver resolver(io);
   asio::error_code ec;
   // No address-configured filter: a machine with loopback only must still find 127.0.0.1.
-  const auto results =
-      resolver.resolve(Protocol::v4(), host, std::to_string(port), asio::ip::resolver_base::numeric_service, ec);
+  const auto results = resolver.resolve(Protocol::v4(), host, std::to_string(port),
+                                        asio::ip::resolver_base::numeric_service, ec);
   if (ec || results.empty()) return std::nullopt;
   return results.begin()->endpoint();
 }
@@ -146,9 +147,10 @@ bool SSocket::Connect(const std::string& ip, int32_t port, std::function<void()>
   }
   CloseLink(std::move(previous));
   asio::post(_io->context, [this, link, to = *endpoint, callBack = std::move(callBack)]() mutable {
-    link->tcp.async_connect(to, [this, link, callBack = std::move(callBack)](const asio::error_code& error) mutable {
-      OnConnected(link, error ? error.message() : std::string(), std::move(callBack));
-    });
+    link->tcp.async_connect(
+        to, [this, link, callBack = std::move(callBack)](const asio::error_code& error) mutable {
+          OnConnected(link, error ? error.message() : std::string(), std::move(callBack));
+        });
   });
   return true;
 }
@@ -261,6 +263,10 @@ void SSocket::FlushNotes() {
     std::lock_guard lock(_lock);
     notes.swap(_notes);
   }
+  SayAll(notes);
+}
+
+void SSocket::SayAll(std::deque<Note>& notes) {
   for (Note& note : notes) {
     WriteAt(note.level, note.text);
     if (note.call) note.call();
@@ -277,36 +283,43 @@ void SSocket::SendOne() {
     _sendList.pop_front();
     link = _socket;
   }
-  asio::post(_io->context, [this, link, out = Link::Outgoing{packet->PacketBytes(), packet->MesgId}]() mutable {
-    link->outbox.push_back(std::move(out));
-    if (!link->writing) StartWrite(link);
-  });
+  asio::post(_io->context,
+             [this, link, out = Link::Outgoing{packet->PacketBytes(), packet->MesgId}]() mutable {
+               link->outbox.push_back(std::move(out));
+               if (!link->writing) StartWrite(link);
+             });
 }
 
 void SSocket::DeliverOne(std::deque<SReadPacket>& queue, bool blocked) {
   std::optional<SReadPacket> packet;
   size_t left = 0;
+  std::deque<Note> notes;
   {
     std::lock_guard lock(_lock);
     if (queue.empty()) return;
     packet.emplace(std::move(queue.front()));
     queue.pop_front();
     left = queue.size();
+    // The message's own receive line was queued with it: say it first.
+    notes.swap(_notes);
   }
+  SayAll(notes);
   if (blocked) Log::Critical("剩余阻塞协议数量：", left);
   Deliver(*packet);
 }
 
 void SSocket::Deliver(SReadPacket& packet) const {
   // A copy, so that a listener may replace itself while it runs.
-  const auto listener = SocketType() == SSocketType::tcp ? SNetMgr::ReceiveCallBack : SUdpNetMgr::ReceiveCallBack;
+  const auto listener =
+      SocketType() == SSocketType::tcp ? SNetMgr::ReceiveCallBack : SUdpNetMgr::ReceiveCallBack;
   if (listener) listener(packet);
 }
 
 void SSocket::CloseLink(std::shared_ptr<Link> link) {
   if (!link) return;
   asio::post(_io->context, [this, link] {
-    if (const asio::error_code ec = link->Close()) Say(Log::LEVEL::error, "SSocket: 断开连接错误..." + ec.message());
+    if (const asio::error_code ec = link->Close())
+      Say(Log::LEVEL::error, "SSocket: 断开连接错误..." + ec.message());
   });
 }
 
@@ -333,6 +346,11 @@ size_t SSocket::ReceiveListCount() const {
 size_t SSocket::ReceiveBlockListCount() const {
   std::lock_guard lock(_lock);
   return _receiveBlockList.size();
+}
+
+size_t SSocket::ReceiveCacheCount() const {
+  std::lock_guard lock(_lock);
+  return _receiveCache.size();
 }
 
 // ---- either thread ----
@@ -406,8 +424,9 @@ void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::string& e
     _notes.push_back(Note{Log::LEVEL::critical, Concat(">>>收到协议【", id, "】 -- BodyLen:", bodyLen), {}});
   });
   if (framed.broken) {
-    DropLocked(link, Log::LEVEL::error,
-               Concat("SSocket: packet length ", framed.badLength, " cannot be framed, connection dropped..."));
+    DropLocked(
+        link, Log::LEVEL::error,
+        Concat("SSocket: packet length ", framed.badLength, " cannot be framed, connection dropped..."));
     return;
   }
   StartReceive(link);

@@ -75,6 +75,7 @@ class SSocket : public ISocket {
   size_t SendListCount() const;
   size_t ReceiveListCount() const;
   size_t ReceiveBlockListCount() const;
+  size_t ReceiveCacheCount() const;
 
   // While true, held-back messages stay held. Main loop only.
   bool SocketBlocking = false;
@@ -92,6 +93,7 @@ class SSocket : public ISocket {
 
   void Say(Log::LEVEL level, std::string text, std::function<void()> call = {});
   void FlushNotes();
+  void SayAll(std::deque<Note>& notes);
   void SendOne();
   void DeliverOne(std::deque<SReadPacket>& queue, bool blocked);
   void Deliver(SReadPacket& packet) const;
@@ -100,7 +102,8 @@ class SSocket : public ISocket {
   void ClearLocked();
 
   // I/O thread.
-  void OnConnected(const std::shared_ptr<Link>& link, const std::string& error, std::function<void()> callBack);
+  void OnConnected(const std::shared_ptr<Link>& link, const std::string& error,
+                   std::function<void()> callBack);
   void StartReceive(const std::shared_ptr<Link>& link);
   void OnReceived(const std::shared_ptr<Link>& link, const std::string& error, bool peerClosed, size_t count);
   void DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why);

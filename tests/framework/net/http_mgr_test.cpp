@@ -1,0 +1,147 @@
+#include "framework/net/http_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "local_servers.h"
+#include "log_capture.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vorn::HttpMgr;
+
+// Decodes one application/x-www-form-urlencoded component.
+std::string FormDecode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '+') {
+      out += ' ';
+    } else if (s[i] == '%' && i + 2 < s.size()) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+class HttpMgrTest : public testing_support::WorldTest {
+ public:
+  void SetUp() override {
+    WorldTest::SetUp();
+    HttpMgr::IsError = false;
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    HttpMgr::ConnectTimeout = 10;
+    HttpMgr::StallTimeout = 30;
+  }
+
+  // Posts and steps frames until the callback ran (at most `timeout`); the
+  // replies the callback saw, in order.
+  std::vector<std::string> PostAndWait(const std::string& url, const std::string& method,
+                                       const std::string& field, const std::string& arg,
+                                       std::chrono::milliseconds timeout = 10000ms) {
+    std::vector<std::string> replies;
+    HttpMgr::Instance()->Post(url, method, field, arg, [&](const std::string& r) { replies.push_back(r); });
+    net_test::Eventually([&] { return !replies.empty(); }, [this] { Frames(1); }, timeout);
+    Frames(3);
+    return replies;
+  }
+
+  net_test::LogCapture log;
+};
+
+TEST_F(HttpMgrTest, AFormFieldArrivesAsSentAndTheReplyReachesTheCallback) {
+  net_test::HttpServer server;
+  server.SetReply("/login", {200, "welcome back"});
+  const std::string arg = "name=hole & co/\xE6\xB4\x9E+1%";
+  const auto replies = PostAndWait(server.url(), "/login", "user info", arg);
+  ASSERT_EQ(replies, (std::vector<std::string>{"welcome back"}));
+  EXPECT_FALSE(HttpMgr::IsError);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& r = requests[0];
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.path, "/login");
+  EXPECT_EQ(r.headers.at("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(r.headers.at("content-length"), std::to_string(r.body.size()));
+  EXPECT_EQ(r.headers.count("transfer-encoding"), 0u);
+  const size_t eq = r.body.find('=');
+  ASSERT_NE(eq, std::string::npos);
+  EXPECT_EQ(FormDecode(r.body.substr(0, eq)), "user info");
+  EXPECT_EQ(FormDecode(r.body.substr(eq + 1)), arg);
+
+  EXPECT_EQ(log.Count("[Critical] method: " + server.url() + "/login --- arg: " + arg), 1);
+  EXPECT_EQ(log.Count("[Critical] HTTP 请求下发数据：welcome back"), 1);
+}
+
+TEST_F(HttpMgrTest, AnErrorStatusStillDeliversItsBody) {
+  net_test::HttpServer server;
+  server.SetReply("/missing", {404, "no such page"});
+  EXPECT_EQ(PostAndWait(server.url() + "/missing", "", "k", "v"), (std::vector<std::string>{"no such page"}));
+  EXPECT_FALSE(HttpMgr::IsError);
+  EXPECT_EQ(log.Count("HTTP 服务器连接失败:"), 0);
+}
+
+TEST_F(HttpMgrTest, AClosedPortIsANetworkErrorWithOneEmptyCallback) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(net_test::ClosedPort());
+  EXPECT_EQ(PostAndWait(url, "/x", "k", "v"), (std::vector<std::string>{""}));
+  EXPECT_TRUE(HttpMgr::IsError);
+  EXPECT_EQ(log.SeverityOf("[Error] HTTP 服务器连接失败:"), engine::LogSeverity::Error);
+  EXPECT_GT(log.Line("HTTP 服务器连接失败:").size(),
+            std::string("<color=#D40909>[Error] HTTP 服务器连接失败:</color>").size());
+
+  // The next successful request clears the flag.
+  net_test::HttpServer server;
+  server.SetReply("/", {200, "ok"});
+  EXPECT_EQ(PostAndWait(server.url() + "/", "", "k", "v"), (std::vector<std::string>{"ok"}));
+  EXPECT_FALSE(HttpMgr::IsError);
+}
+
+TEST_F(HttpMgrTest, NoConnectionWithinTheConnectTimeoutIsANetworkError) {
+  HttpMgr::ConnectTimeout = 1;
+  net_test::SilentListener silent;
+  EXPECT_EQ(PostAndWait(silent.url(), "/slow", "k", "v"), (std::vector<std::string>{""}));
+  EXPECT_TRUE(HttpMgr::IsError);
+  EXPECT_EQ(log.Count("HTTP 服务器连接失败:"), 1);
+}
+
+TEST_F(HttpMgrTest, AServerThatStallsIsANetworkError) {
+  HttpMgr::StallTimeout = 1;
+  net_test::HttpServer stalling(true);
+  EXPECT_EQ(PostAndWait(stalling.url(), "/stall", "k", "v"), (std::vector<std::string>{""}));
+  EXPECT_TRUE(HttpMgr::IsError);
+  EXPECT_EQ(stalling.Requests().size(), 1u);
+}
+
+TEST_F(HttpMgrTest, TwoRequestsStartedTogetherEachCallTheirOwnCallback) {
+  net_test::HttpServer server;
+  server.SetReply("/a", {200, "first"});
+  server.SetReply("/b", {500, "second"});
+  std::vector<std::string> a, b;
+  HttpMgr::Instance()->Post(server.url(), "/a", "k", "1", [&](const std::string& r) { a.push_back(r); });
+  HttpMgr::Instance()->Post(server.url() + "/b", "k", "2", [&](const std::string& r) { b.push_back(r); });
+  ASSERT_TRUE(net_test::Eventually([&] { return !a.empty() && !b.empty(); }, [this] { Frames(1); }, 10000ms));
+  Frames(3);
+  EXPECT_EQ(a, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(b, (std::vector<std::string>{"second"}));
+}
+
+TEST_F(HttpMgrTest, DestroyingTheManagerEndsARequestWithoutItsCallback) {
+  net_test::HttpServer stalling(true);
+  bool called = false;
+  HttpMgr::Instance()->Post(stalling.url(), "/", "k", "v", [&](const std::string&) { called = true; });
+  ASSERT_TRUE(net_test::Eventually([&] { return stalling.Requests().size() == 1; }, [this] { Frames(1); }));
+  HttpMgr::Instance()->object().Destroy();
+  Frames(1);
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
