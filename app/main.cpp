@@ -1,12 +1,75 @@
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/language.h"
+#include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/time/runner.h"
+#include "framework/core/log.h"
+#include "game/boot.h"
+#include "game/flow/local_data_mgr.h"
+#include "game/level/level_run.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnStopSignal(int) { stopRequested = 1; }
+
+void InstallStopHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+// The --log switch opens the log after start-up has closed it.
+struct LogOpener : engine::Component {
+  void Update() override {
+    vorn::Log::Open();
+    SetEnabled(false);
+  }
+};
+
+int RunHeadless(const sinkhole::Options& o) {
+  // No sound device is needed without a window; the dummy driver keeps the
+  // sound code running silently.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::World world;
+  engine::HeadlessRunner runner;
+  sinkhole::BootGame(world);
+  if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
+
+  sinkhole::LevelRun* run = nullptr;
+  engine::Ref<sinkhole::LevelRun> runRef;
+  if (o.level) {
+    run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
+    run->level = *o.level;
+    run->useBot = o.bot;
+    run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    runRef = run;
+  }
+  const int64_t limit = o.frames > 0 ? o.frames : (o.level ? 60 * 60 * 5 : 600);
+  runner.Run(world, limit, [&] { return stopRequested || (runRef && runRef->done); });
+  bool ok = true;
+  if (runRef) {
+    if (!runRef->done) std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
+    if (o.report == "json") std::printf("%s\n", runRef->ReportJson().c_str());
+    ok = runRef->done || o.frames > 0;
+  }
+  sinkhole::ShutdownGame();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,11 +85,9 @@ int main(int argc, char** argv) {
   }
   if (!options->dataDir.empty()) engine::DataFolder::Set(options->dataDir);
   if (options->seed) engine::Random::Seed(*options->seed);
-
-  engine::World world;
-  engine::HeadlessRunner runner;
-  const int64_t frames = options->frames > 0 ? options->frames : 600;
-  const int64_t ran = runner.Run(world, frames);
-  std::printf("ran %lld frames\n", static_cast<long long>(ran));
-  return 0;
+  if (!options->lang.empty()) engine::Language::Override(options->lang);
+  InstallStopHandlers();
+  // A single headless level is a test drive: the player's save is left alone.
+  if (options->level && options->autoplay == 0) sinkhole::LocalDataMgr::ReadOnly = true;
+  return RunHeadless(*options);
 }

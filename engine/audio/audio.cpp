@@ -1,0 +1,136 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+struct Device {
+  bool tried = false;
+  bool open = false;
+  std::map<std::string, Mix_Chunk*> chunks;
+  // Which source owns each mixer channel, so a channel reused by another
+  // sound is never stopped by its old owner.
+  std::map<int, const AudioSource*> owners;
+};
+
+Device& State() {
+  static Device d;
+  return d;
+}
+
+bool Open() {
+  Device& d = State();
+  if (d.tried) return d.open;
+  d.tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    WriteLog(LogSeverity::Warning, std::string("no sound: ") + SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    WriteLog(LogSeverity::Warning, std::string("no sound: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(32);
+  d.open = true;
+  return true;
+}
+
+Mix_Chunk* ChunkFor(const AudioClipAsset& clip) {
+  Device& d = State();
+  auto it = d.chunks.find(clip.file());
+  if (it != d.chunks.end()) return it->second;
+  Mix_Chunk* chunk = Mix_LoadWAV(clip.file().c_str());
+  if (!chunk) WriteLog(LogSeverity::Warning, "cannot load sound " + clip.path() + ": " + Mix_GetError());
+  d.chunks[clip.file()] = chunk;
+  return chunk;
+}
+
+int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+bool Owns(const AudioSource* source, int channel) {
+  auto& owners = State().owners;
+  auto it = owners.find(channel);
+  return it != owners.end() && it->second == source && Mix_Playing(channel);
+}
+
+int Start(const AudioSource* source, Mix_Chunk* chunk, bool loop, float volume) {
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0) return -1;
+  Mix_Volume(channel, ToMixVolume(volume));
+  State().owners[channel] = source;
+  return channel;
+}
+
+}  // namespace
+
+bool AudioDevice::Available() { return Open(); }
+
+void AudioDevice::Shutdown() {
+  Device& d = State();
+  if (!d.open) return;
+  Mix_HaltChannel(-1);
+  for (auto& [file, chunk] : d.chunks) {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+  d.chunks.clear();
+  d.owners.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.open = false;
+  d.tried = false;
+}
+
+int AudioDevice::PlayingCount() { return State().open ? Mix_Playing(-1) : 0; }
+
+AudioSource::~AudioSource() { Stop(); }
+
+void AudioSource::SetVolume(float v) {
+  volume_ = std::clamp(v, 0.0f, 1.0f);
+  ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
+  if (!State().open) return;
+  if (Owns(this, mainChannel_)) Mix_Volume(mainChannel_, ToMixVolume(volume_));
+  for (int ch : effectChannels_) {
+    if (Owns(this, ch)) Mix_Volume(ch, ToMixVolume(volume_));
+  }
+}
+
+void AudioSource::Play() {
+  if (Owns(this, mainChannel_)) Mix_HaltChannel(mainChannel_);
+  mainChannel_ = -1;
+  if (!clip || !Open()) return;
+  if (Mix_Chunk* chunk = ChunkFor(*clip)) mainChannel_ = Start(this, chunk, loop, volume_);
+}
+
+void AudioSource::Stop() {
+  if (!State().open) return;
+  if (Owns(this, mainChannel_)) Mix_HaltChannel(mainChannel_);
+  mainChannel_ = -1;
+  for (int ch : effectChannels_) {
+    if (Owns(this, ch)) Mix_HaltChannel(ch);
+  }
+  effectChannels_.clear();
+}
+
+bool AudioSource::isPlaying() const { return Owns(this, mainChannel_); }
+
+void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClipAsset>& effect, float volumeScale) {
+  if (!effect || !Open()) return;
+  std::erase_if(effectChannels_, [this](int ch) { return !Owns(this, ch); });
+  if (Mix_Chunk* chunk = ChunkFor(*effect)) {
+    const int ch = Start(this, chunk, false, volume_ * std::clamp(volumeScale, 0.0f, 1.0f));
+    if (ch >= 0) effectChannels_.push_back(ch);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+// The sound device (SDL2_mixer). Opened on first use; where no device can be
+// opened the game stays silent and says so once. Tests and CI use SDL's
+// dummy driver.
+class AudioDevice {
+ public:
+  static bool Available();
+  static void Shutdown();
+  // How many sounds are mixing right now (for tests).
+  static int PlayingCount();
+};
+
+// Where sound is heard from. One per game; it carries no settings yet.
+class AudioListener final : public Component {};
+
+// A channel of sound: a clip played once or looped, stopped, and a volume
+// that applies to whatever it is playing, one-shot effects included.
+class AudioSource final : public Component {
+ public:
+  ~AudioSource() override;
+
+  std::shared_ptr<const AudioClipAsset> clip;
+  bool loop = false;
+
+  float volume() const { return volume_; }
+  void SetVolume(float v);
+  // Starts `clip` from the beginning.
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  // Plays another clip over whatever runs, at volume × scale; effects overlap.
+  void PlayOneShot(const std::shared_ptr<const AudioClipAsset>& effect, float volumeScale = 1.0f);
+
+  void OnDestroy() override { Stop(); }
+
+ private:
+  void ApplyVolume();
+  float volume_ = 1.0f;
+  int mainChannel_ = -1;
+  std::vector<int> effectChannels_;
+};
+
+}  // namespace engine

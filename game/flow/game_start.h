@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace sinkhole {
+
+// The start-up component of the first scene: brings up every service, the
+// saved record, the UI and the match controller in their fixed order, shows
+// the splash and loads the map scene. All of it runs once, when created.
+class GameStart final : public engine::Component {
+ public:
+  void OnCreate() override;
+
+  // Reads the record from the save manager's buffer: a new record for an
+  // empty buffer, the parsed one otherwise; an unreadable save is moved
+  // aside and a new record used.
+  static void LoadUserData();
+
+ private:
+  // The UI root at the 720 × 1280 design size, and the splash panel.
+  static void StartUi();
+  static void ShowSplash();
+};
+
+}  // namespace sinkhole

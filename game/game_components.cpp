@@ -1,0 +1,52 @@
+#include "game/game_components.h"
+
+#include "engine/assets/component_registry.h"
+#include "engine/ui/ui_components.h"
+#include "game/flow/game_start.h"
+#include "game/holes/follow_camera.h"
+#include "game/level/gk_building.h"
+#include "game/level/gk_map_tool.h"
+#include "game/level/paizi.h"
+#include "game/skins/skin_effect.h"
+#include "presentation/effects/gradient_disappeared.h"
+#include "presentation/language/mul_language.h"
+
+namespace sinkhole {
+
+using engine::ComponentRegistry;
+using engine::FieldReader;
+
+void RegisterGameComponents() {
+  engine::RegisterEngineComponents();
+  engine::RegisterUiComponents();
+  ComponentRegistry::Register<GameStart>("GameStart");
+  ComponentRegistry::Register<FollowCamera>("FollowCamera", [](FollowCamera& c, FieldReader& f) {
+    f.ReadComponent("SceneCamera", c.sceneCamera);
+  });
+  ComponentRegistry::Register<GKMapTool>("GKMapTool", [](GKMapTool& m, FieldReader& f) {
+    f.Read("TerrainColors", m.TerrainColors);
+    f.Read("ImgColors", m.ImgColors);
+    f.ReadObject("LeftImg", m.LeftObject);
+    f.ReadObject("RightImg", m.RightObject);
+  });
+  ComponentRegistry::Register<Paizi>("Paizi", [](Paizi& p, FieldReader& f) { f.Read("MaxScore", p.MaxScore); });
+  ComponentRegistry::Register<EndPoint>("EndPoint");
+  ComponentRegistry::Register<GKBuilding>("GKBuilding");
+  ComponentRegistry::Register<CubParent>("CubParent", [](CubParent& c, FieldReader& f) {
+    f.Read("Count", c.Count);
+    f.Read("PType", c.PType);
+  });
+  ComponentRegistry::Register<CubeCell>("CubeCell", [](CubeCell& c, FieldReader& f) { f.Read("Count", c.Count); });
+  ComponentRegistry::Register<SkinEffect>("SkinEffect", [](SkinEffect& e, FieldReader& f) { f.Read("Sprite", e.Sprite); });
+  ComponentRegistry::Register<GradientDisappeared>("GradientDisappeared", [](GradientDisappeared& g, FieldReader& f) {
+    f.Read("GradientIndex", g.GradientIndex);
+    f.Read("MaxAlpth", g.MaxAlpth);
+  });
+  ComponentRegistry::Register<MulLanguage>("MulLanguage", [](MulLanguage& m, FieldReader& f) {
+    f.Read("ChText", m.ChText);
+    f.Read("EnText", m.EnText);
+    f.Read("JapanText", m.JapanText);
+  });
+}
+
+}  // namespace sinkhole

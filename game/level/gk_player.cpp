@@ -1,0 +1,134 @@
+#include "game/level/gk_player.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/tween/tween.h"
+#include "framework/core/event.h"
+#include "framework/core/log.h"
+#include "framework/core/scene_extend.h"
+#include "framework/core/timer.h"
+#include "framework/resources/sresources.h"
+#include "game/flow/common_data.h"
+#include "game/flow/scene_mgr.h"
+#include "game/holes/layer_mgr.h"
+#include "game/level/gk_map_tool.h"
+#include "game/skins/skin_effect.h"
+#include "presentation/widgets/widget_access.h"
+
+namespace sinkhole {
+
+using engine::SceneObject;
+namespace SE = vorn::SceneExtend;
+
+void GKPlayer::OnStart() {
+  SetLayer(LayerMgr::Player);
+  HoleRadius = 4;
+  if (SceneObject* model = TrModel.get()) model->transform().SetLocalScale(4);
+}
+
+void GKPlayer::Update() {
+  if (!CommonData::GameStart || CommonData::IsPause) return;
+  engine::Transform& t = transform();
+  t.Translate({0, 0, CommonData::GKSpeed});
+  t.Translate({CommonData::GKHSpeed * Dir, 0, 0});
+  if (SceneObject* rotate = TrRotate.get()) rotate->transform().SetLocalEulerAngles({0, 60 * Dir, 0});
+  const float limit = LaneLimit(HoleRadius);
+  const engine::Vec3 p = t.position();
+  if (std::fabs(p.x) >= limit) t.SetPosition({(limit - 0.05f) * (p.x < 0 ? -1.0f : 1.0f), 0, p.z});
+}
+
+void GKPlayer::OnDestroy() {
+  if (SceneObject* effect = EffectObj.get()) effect->Destroy();
+}
+
+void GKPlayer::SetLayer(int layer) {
+  Layer = layer;
+  std::vector<SceneObject*> stack{&object()};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o != &object() && (!o->activeInHierarchy() || o->name() == "ColliderTrigger")) continue;
+    o->SetLayer(layer);
+    for (SceneObject* c : o->children()) stack.push_back(c);
+  }
+}
+
+void GKPlayer::AddSkin(const std::string& skinStr, const std::string& skinName, const std::string& effectName) {
+  SceneObject* model = TrModel.get();
+  if (!model) return;
+  engine::Transform* hole = SE::GetChildByName(&model->transform(), "BlackHole");
+  TrHole = hole ? &hole->object() : nullptr;
+  SkinColor = SE::ConvertToColor(skinStr);
+  auto skinTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Skins/" + skinName);
+  SceneObject* skin = SE::CreateLocalChildByTemplate(TrHole.get(), skinTemplate);
+  TrSkin = skin;
+  if (skin) {
+    if (engine::Transform* r = SE::GetChildByName(&skin->transform(), "Tr_Rotate")) {
+      TrRotate = &r->object();
+      r->SetLocalEulerAngles({0, 0, 0});
+    }
+    if (engine::Transform* ring = SE::GetChildByName(&skin->transform(), "CurExpImage")) {
+      CurExpImg = FindImage(ring->object());
+      SetImageFill(ring->object(), 0);
+    }
+  }
+  if (effectName.empty()) return;
+  auto effectTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Effects/" + effectName);
+  SceneObject* effect = SE::CreateLocalChildByTemplate(SceneMgr::Instance()->SceneCanvas.get(), effectTemplate);
+  if (!effect) return;
+  EffectObj = effect;
+  effect->transform().SetPosition({0, 0.06f, 0});
+  if (auto* skinEffect = effect->GetComponent<SkinEffect>()) skinEffect->SetEffect(SkinColor, model);
+}
+
+void GKPlayer::AddScore(int score) {
+  Score += score;
+  SumScore += score;
+  vorn::EventControl::Dispatch(this, EventMesg::Game_AddScore, score);
+}
+
+void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
+  if (BigCnt < 2) {
+    ++BigCnt;
+    if (BigCnt < GKMapTool::PaiziCount) {
+      HoleRadius = 4.0f + 2.0f * static_cast<float>(BigCnt);
+      if (SceneObject* model = TrModel.get()) {
+        engine::tween::Scale(*model, HoleRadius, 0.2f)
+            .SetEase(engine::Ease::OutCirc)
+            .OnComplete([callback] {
+              if (callback) callback();
+            });
+        auto big = vorn::SResources::Load<engine::Template>("Effects/TX_Big");
+        if (SceneObject* fx = SE::CreateLocalChildByTemplate(model, big)) {
+          engine::Ref<SceneObject> ref(fx);
+          SE::Invoke(fx, 3.0f, [ref] {
+            if (ref) ref->Destroy();
+          });
+        }
+      } else if (callback) {
+        callback();
+      }
+      vorn::EventControl::Dispatch(this, EventMesg::Game_ChangeBig);
+      return;
+    }
+  }
+  if (callback) callback();
+}
+
+void GKPlayer::FuhuoHandler(const engine::Vec3& point) { transform().SetPosition(point); }
+
+void GKPlayer::EndGame() {
+  SceneObject* model = TrModel.get();
+  if (!model) return;
+  auto tmpl = vorn::SResources::Load<engine::Template>("Prefabs/TX/TX_Combine");
+  SceneObject* fx = SE::CreateLocalChildByTemplate(model, tmpl);
+  if (!fx) return;
+  fx->SetParent(&SceneMgr::Instance()->object(), true);
+  fx->transform().SetLocalScale(5);
+  SE::Invoke(fx, 10.0f, [ref = engine::Ref<SceneObject>(fx)] {
+    if (ref) ref->Destroy();
+  });
+}
+
+}  // namespace sinkhole

@@ -1,0 +1,63 @@
+#include "game/level/level_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "game/flow/common_data.h"
+#include "game/holes/player_pool.h"
+#include "game/level/gk_building.h"
+#include "game/level/gk_map_tool.h"
+#include "game/level/gk_player.h"
+
+namespace sinkhole {
+namespace {
+constexpr float kLookAhead = 40;
+constexpr float kStep = 0.25f;
+}  // namespace
+
+float LevelBot::Steer(const engine::Vec3& position, float radius) const {
+  const GKMapTool* map = Map.get();
+  if (!map) return 0;
+  struct Target {
+    float x, dz;
+  };
+  std::vector<Target> ahead;
+  for (const auto& ref : map->Buindlings) {
+    const GKBuilding* b = ref.get();
+    if (!b || b->IsEated || !b->object().activeInHierarchy()) continue;
+    const engine::Vec3 p = b->transform().position();
+    const float dz = p.z - position.z;
+    if (dz < -radius * 0.5f || dz > kLookAhead || p.y < -0.25f) continue;
+    ahead.push_back({p.x, std::max(dz, 0.0f)});
+  }
+  if (ahead.empty()) return 0;
+  const float limit = GKPlayer::LaneLimit(radius) - 0.05f;
+  const float reach = radius - 0.6f;
+  float bestX = position.x, bestScore = -1;
+  for (float x = -limit; x <= limit + 1e-3f; x += kStep) {
+    float score = 0;
+    for (const Target& t : ahead) {
+      if (std::fabs(t.x - x) >= reach) continue;
+      // The hole moves at most one unit sideways per unit forward.
+      if (std::fabs(x - position.x) > t.dz + reach) continue;
+      score += std::exp(-t.dz / 12.0f);
+    }
+    const bool better = score > bestScore + 1e-4f ||
+                        (std::fabs(score - bestScore) <= 1e-4f && std::fabs(x - position.x) < std::fabs(bestX - position.x));
+    if (better) {
+      bestScore = score;
+      bestX = x;
+    }
+  }
+  return std::clamp((bestX - position.x) * 1.5f, -1.0f, 1.0f);
+}
+
+void LevelBot::Update() {
+  GKPlayer* hole = PlayerPool::GkPlayer();
+  if (!hole || !CommonData::GameStart || CommonData::IsPause) return;
+  hole->Dir = Steer(hole->transform().position(), hole->HoleRadius);
+}
+
+}  // namespace sinkhole

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sinkhole {
+
+class GKMapTool;
+
+// Steers the level hole as a good player would: each frame it looks at the
+// blocks still lying ahead within reach and aims at the lane where most of
+// them are, nearest first. It writes the steering value the HUD's drag
+// would write.
+class LevelBot final : public engine::Component {
+ public:
+  engine::Ref<GKMapTool> Map;
+  void Update() override;
+
+  // The steering towards the best lane for a hole at `position` with `radius`.
+  float Steer(const engine::Vec3& position, float radius) const;
+};
+
+}  // namespace sinkhole

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/level/paizi.h"
+
+namespace sinkhole {
+
+// Plays one level headless: once the game has started it loads level N,
+// starts the run as a first drag would, answers a failed signboard as a
+// declined revive and ends with the level. Prints one line per signboard
+// and a result line; the report can also be read as JSON.
+class LevelRun final : public engine::Component {
+ public:
+  int level = 1;
+  bool useBot = false;
+  std::function<void(const std::string&)> print;
+
+  bool done = false;
+  bool won = false;
+  int64_t startFrame = -1;
+  int64_t frames = 0;
+  int blocks = 0;
+  std::vector<Paizi::Judgement> judgements;
+
+  void OnCreate() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  std::string ReportJson() const;
+
+ private:
+  void Begin();
+  void OnRevive(const std::function<void()>& revive);
+  void OnGameOver();
+  bool started_ = false;
+  bool declinePending_ = false;
+};
+
+}  // namespace sinkhole

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Generates the game's content into assets/.
+
+    tools/content/generate.py           write every generated file
+    tools/content/generate.py --check   fail if assets/ differs from what would be written
+
+Everything under the folders listed in OWNED is generated and committed; the
+shaders (assets/Shaders) and the test templates (assets/UI/Test) are written
+by hand and left alone."""
+
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import blocks  # noqa: E402
+import holes  # noqa: E402
+import images  # noqa: E402
+import props  # noqa: E402
+import scene  # noqa: E402
+import segments  # noqa: E402
+import sounds  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
+OWNED = ["Prefabs", "Configs", "AudioClip", "Scenes", "Effects", "Textures"]
+
+
+def as_bytes(content):
+    if isinstance(content, bytes):
+        return content
+    if isinstance(content, str):
+        return content.encode("utf-8")
+    return (json.dumps(content, ensure_ascii=False, indent=1, sort_keys=False) + "\n").encode("utf-8")
+
+
+def content():
+    files = {}
+    files.update(blocks.all_block_templates())
+    files.update(props.all_digits())
+    seg_files, counts = segments.all_segments()
+    files.update(seg_files)
+    files["Prefabs/Props/Paizi.json"] = props.signboard()
+    files["Prefabs/Maps/Map_1.json"] = props.map_template()
+    files["Prefabs/SceneCanvas.json"] = scene.scene_canvas()
+    files["Prefabs/Levels/Level_1.json"] = scene.city_level()
+    files.update(holes.all_holes())
+    files.update(holes.all_skins())
+    files.update(holes.all_effects())
+    files["Effects/TX_Big.json"] = holes.grow_effect()
+    files["Prefabs/TX/TX_Combine.json"] = holes.finish_effect()
+    files["Configs/Skin.csv"] = holes.skin_table()
+    files.update(scene.scenes())
+    for name, make in sounds.ALL.items():
+        files["AudioClip/%s.wav" % name] = make()
+    files["Textures/Trail/dot.png"] = images.soft_dot()
+    files["Textures/Trail/star.png"] = images.star()
+    files["Textures/Trail/heart.png"] = images.heart()
+    files["Textures/UI/ring.png"] = images.ring()
+    return {path: as_bytes(c) for path, c in files.items()}, counts
+
+
+def existing_owned():
+    out = set()
+    for top in OWNED:
+        base = os.path.join(ROOT, top)
+        for dirpath, _, names in os.walk(base):
+            for n in names:
+                out.add(os.path.relpath(os.path.join(dirpath, n), ROOT).replace(os.sep, "/"))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--check", action="store_true")
+    ap.add_argument("--counts", action="store_true", help="print the block count of every segment")
+    args = ap.parse_args()
+    files, counts = content()
+    if args.counts:
+        for name, n in counts.items():
+            print(name, n)
+        return 0
+    stale = existing_owned() - set(files)
+    if args.check:
+        bad = []
+        for path, data in sorted(files.items()):
+            full = os.path.join(ROOT, path)
+            try:
+                with open(full, "rb") as f:
+                    if f.read() != data:
+                        bad.append("differs: " + path)
+            except FileNotFoundError:
+                bad.append("missing: " + path)
+        bad += ["not generated: " + p for p in sorted(stale)]
+        if bad:
+            print("assets/ is not what tools/content/generate.py makes:", file=sys.stderr)
+            for line in bad[:50]:
+                print("  " + line, file=sys.stderr)
+            print("run tools/content/generate.py and commit the result", file=sys.stderr)
+            return 1
+        print("assets/ matches the generator (%d files)" % len(files))
+        return 0
+    for path in stale:
+        os.remove(os.path.join(ROOT, path))
+    for path, data in files.items():
+        full = os.path.join(ROOT, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        try:
+            with open(full, "rb") as f:
+                if f.read() == data:
+                    continue
+        except FileNotFoundError:
+            pass
+        with open(full, "wb") as f:
+            f.write(data)
+    print("wrote %d files into %s" % (len(files), ROOT))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+"""The scene canvas (menu stage, hole display, spawn points, camera rig and
+light), the city level and the scenes."""
+
+import math
+
+from node import obj, comp, mesh
+
+
+def camera_rig():
+    return obj(name="CameraRig", scale=1.4, components=[comp("FollowCamera")], children=[
+        obj(name="MainCamera", tag="MainCamera", position=[0, 25, -29], rotation=[40, 0, 0], components=[
+            comp("Camera", fieldOfView=50, nearClip=0.5, farClip=400, clearFlags="SolidColor",
+                 backgroundColor="#bde0fe", depth=0),
+        ]),
+    ])
+
+
+def random_positions(n=24):
+    nodes = []
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        d = 18 + 14 * (i % 3)
+        nodes.append(obj(name="Pos%d" % i, position=[d * math.sin(a), 0, d * math.cos(a)]))
+    return obj(name="Tr_RandomPositions", children=nodes)
+
+
+def stage():
+    return obj(name="TrStage", position=[0, -1.2, 0], children=[
+        obj(name="Platform", position=[0, -0.5, 0], scale=[14, 1, 14], components=[mesh("cylinder", "#ffffff")]),
+        obj(name="Edge", position=[0, -0.55, 0], scale=[15, 1, 15], components=[mesh("cylinder", "#ffd8a8")]),
+    ])
+
+
+def scene_canvas():
+    return obj(name="SceneCanvas", children=[
+        stage(),
+        obj(name="TrHole"),
+        random_positions(),
+        camera_rig(),
+        obj(name="Sun", rotation=[52, -35, 0], components=[
+            comp("Light", lightType="Directional", color="#fff4e0", intensity=1.0, shadows=True,
+                 shadowStrength=0.45),
+        ]),
+    ])
+
+
+def city_level():
+    """The arena city; level mode only needs it to exist."""
+    return obj(name="Level_1", position=[0, 0, -400])
+
+
+def scenes():
+    return {
+        "Scenes/start.json": {"objects": [obj(name="GameStart", components=[comp("GameStart")])]},
+        "Scenes/map.json": {"objects": []},
+        "Scenes/city.json": {"objects": []},
+    }
