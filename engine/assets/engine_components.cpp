@@ -2,6 +2,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/hole_opening.h"
 #include "engine/scene/render_components.h"
 
 namespace engine {
@@ -65,6 +66,14 @@ void RegisterEngineComponents() {
     f.Read("castShadows", r.castShadows);
     f.Read("receiveShadows", r.receiveShadows);
   });
+  ComponentRegistry::Register<HoleOpening>("HoleOpening", [](HoleOpening& h, FieldReader& f) {
+    f.Read("radius", h.radius);
+    f.Read("rimWidth", h.rimWidth);
+    f.Read("depth", h.depth);
+    f.Read("rimColor", h.rimColor);
+    f.Read("pitColor", h.pitColor);
+  });
+  ComponentRegistry::Register<GroundSurface>("GroundSurface");
 }
 
 }  // namespace engine

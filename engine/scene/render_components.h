@@ -47,6 +47,11 @@ struct RenderSettings {
   float shadowDistance = 150;
   Color ambient{0.55f, 0.58f, 0.65f, 1};
   int targetFrameRate = 60;
+  // Distance fog towards fogColor between fogStart and fogEnd (world units).
+  bool fog = false;
+  Color fogColor{0.75f, 0.85f, 0.95f, 1};
+  float fogStart = 60;
+  float fogEnd = 220;
   static RenderSettings& Current() {
     static RenderSettings settings;
     return settings;

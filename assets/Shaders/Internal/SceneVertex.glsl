@@ -1,0 +1,31 @@
+// Vertex stage shared by the lit scene shaders: instanced placement and
+// colour, world position for fog, and the position in the shadow map.
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 i_model;
+layout(location = 7) in vec4 i_color;
+
+uniform mat4 u_viewProj;
+uniform mat4 u_shadowMatrix;
+uniform vec3 u_lightDir;      // towards the light
+uniform float u_shadowBias;   // world units along the normal
+
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+out vec4 v_shadowPos;
+
+void main() {
+  vec4 world = i_model * vec4(a_position, 1.0);
+  // Box faces keep their direction under any scale; curved shapes are close enough.
+  vec3 n = normalize(mat3(i_model) * a_normal);
+  v_normal = n;
+  v_uv = a_uv;
+  v_color = i_color;
+  v_world = world.xyz;
+  float slope = 1.0 - max(dot(n, u_lightDir), 0.0);
+  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * u_shadowBias * (0.5 + slope), 1.0);
+  gl_Position = u_viewProj * world;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: 8-bit RGBA, rows from the top.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  Bitmap() = default;
+  Bitmap(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) {}
+  bool empty() const { return width <= 0 || height <= 0; }
+  const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// Pictures larger than this on a side are refused: they come from outside
+// (downloaded icons) and must not make the game allocate without bound.
+constexpr int kMaxImageSide = 8192;
+
+// PNG through libpng. Decoding returns nothing for anything that is not a
+// readable PNG of a sane size; it never throws.
+std::optional<Bitmap> DecodePng(const uint8_t* data, size_t size);
+std::optional<Bitmap> ReadPng(const std::string& path);
+std::optional<std::vector<uint8_t>> EncodePng(const Bitmap& image);
+bool WritePng(const std::string& path, const Bitmap& image);
+
+}  // namespace engine

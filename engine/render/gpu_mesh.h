@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/gl_objects.h"
+#include "engine/render/mesh_data.h"
+
+namespace engine::gl {
+
+// Per-instance data of instanced draws: placement and colour.
+struct Instance {
+  Mat4 model;
+  Vec4 color;
+};
+
+// A mesh in GPU buffers. Instanced draws point attributes 3-6 (model
+// matrix) and 7 (colour) at a run of Instances in a shared buffer.
+class GpuMesh {
+ public:
+  static std::unique_ptr<GpuMesh> Upload(const MeshData& mesh);
+
+  void BindInstances(GLuint instanceBuffer, size_t firstInstance) const;
+  void DrawInstanced(int count) const;
+
+  Vec3 center() const { return center_; }
+  float radius() const { return radius_; }
+
+ private:
+  VertexArray vao_;
+  Buffer vertices_;
+  Buffer indices_;
+  GLsizei indexCount_ = 0;
+  Vec3 center_{0, 0, 0};
+  float radius_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,343 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/render/image_effect.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/ui_pass.h"
+#include "engine/scene/camera.h"
+
+namespace engine {
+using namespace render_detail;
+
+Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>(options)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::Render(World& world, uint32_t framebuffer, int x, int y, int width, int height) {
+  ScopedGraphicsDevice device(this);
+  impl_->Render(world, framebuffer, x, y, width, height);
+}
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+bool Renderer::Supports(const Shader& shader) {
+  return shader.isSupported() && impl_->ProgramFor(shader.shared_from_this()) != nullptr;
+}
+RenderTexture Renderer::GetTemporary(int width, int height, bool depth) {
+  const RenderTexture t = impl_->targets.Acquire(width, height, depth);
+  // A fresh temporary reads as transparent black, never as an older picture.
+  if (gl::Target* target = impl_->targets.Find(t)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo.get());
+    glViewport(0, 0, t.width, t.height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+  }
+  return t;
+}
+void Renderer::ReleaseTemporary(const RenderTexture& texture) { impl_->targets.Release(texture); }
+void Renderer::Blit(const RenderTexture& source, const RenderTexture& destination, const EffectMaterial* material,
+                    int pass) {
+  impl_->Blit(source, destination, material, pass);
+}
+
+Renderer::Impl::Impl(RendererOptions o) : options(o) {
+  instanceBuffer = gl::MakeBuffer();
+  emptyVao = gl::MakeVertexArray();
+  ui = std::make_unique<UiPass>(*this);
+}
+
+Renderer::Impl::~Impl() = default;
+
+void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int width, int height) {
+  world = &w;
+  stats = {};
+  Gather(w);
+  ui->BeginFrame(w);
+  std::vector<Camera*> cameras;
+  for (Camera* c : w.FindAll<Camera>()) {
+    if (c->isActiveAndEnabled()) cameras.push_back(c);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(x, y, width, height);
+  if (cameras.empty()) {
+    // Nothing looks at the world: a black picture, as a camera-less game shows.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  for (Camera* c : cameras) {
+    CameraView v;
+    v.camera = c;
+    v.view = c->viewMatrix();
+    v.projection = c->projectionMatrix();
+    v.viewProj = v.projection * v.view;
+    v.position = c->transform().position();
+    v.mask = c->cullingMask;
+    const Rect r = c->viewport;
+    const auto px = [](float f, int size) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size)); };
+    v.x = px(r.x, width);
+    v.y = px(r.y, height);
+    v.width = px(std::min(r.x + r.width, 1.0f), width) - v.x;
+    v.height = px(std::min(r.y + r.height, 1.0f), height) - v.y;
+    if (v.width <= 0 || v.height <= 0) continue;
+    ++stats.cameras;
+    DrawCamera(v, framebuffer, x, y);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  ui->DrawOverlays(w, x, y, width, height);
+  ui->EndFrame();
+  targets.EndFrame();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  world = nullptr;
+}
+
+void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int outY) {
+  std::vector<ImageEffect*> effects;
+  for (ImageEffect* e : v.camera->object().GetComponents<ImageEffect>()) {
+    if (e->isActiveAndEnabled()) effects.push_back(e);
+  }
+  const bool shadows = DrawShadowMap(v);
+  const bool wantsDepthNormals =
+      std::any_of(effects.begin(), effects.end(), [](ImageEffect* e) { return e->wantsDepthNormals; });
+  if (wantsDepthNormals) DrawDepthNormals(v);
+
+  if (effects.empty()) {
+    v.fbX = outX + v.x;
+    v.fbY = outY + v.y;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(outX + v.x, outY + v.y, v.width, v.height);
+    glScissor(outX + v.x, outY + v.y, v.width, v.height);
+    glEnable(GL_SCISSOR_TEST);
+    Clear(v);
+    DrawScene(v, shadows);
+    ui->Draw(*world, v);
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // The camera draws into a picture of its own for its effects.
+  const RenderTexture scene = targets.Acquire(v.width, v.height, true);
+  gl::Target* t = targets.Find(scene);
+  if (v.camera->clearFlags == ClearFlags::Depth || v.camera->clearFlags == ClearFlags::Nothing) {
+    // Cameras that draw over earlier ones start from what is there.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->fbo.get());
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(outX + v.x, outY + v.y, outX + v.x + v.width, outY + v.y + v.height, 0, 0, v.width, v.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo.get());
+  glViewport(0, 0, v.width, v.height);
+  glDisable(GL_SCISSOR_TEST);
+  Clear(v);
+  v.fbX = v.fbY = 0;
+  DrawScene(v, shadows);
+  ui->Draw(*world, v);
+  RunEffects(v, effects, scene, framebuffer, outX, outY);
+}
+
+void Renderer::Impl::RunEffects(const CameraView& v, const std::vector<ImageEffect*>& effects, RenderTexture scene,
+                                GLuint framebuffer, int outX, int outY) {
+  RenderTexture current = scene;
+  for (ImageEffect* e : effects) {
+    const RenderTexture next = targets.Acquire(v.width, v.height, false);
+    gl::Target* t = targets.Find(next);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo.get());
+    glViewport(0, 0, v.width, v.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    e->OnRenderImage(current, next);
+    targets.Release(current);
+    current = next;
+  }
+  gl::Target* result = targets.Find(current);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, result->fbo.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, v.width, v.height, outX + v.x, outY + v.y, outX + v.x + v.width, outY + v.y + v.height,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  targets.Release(current);
+  if (depthNormals) {
+    targets.Release(depthNormals);
+    depthNormals = {};
+  }
+}
+
+void Renderer::Impl::Clear(const CameraView& v) {
+  const Camera& c = *v.camera;
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  const Color bg = c.backgroundColor;
+  switch (c.clearFlags) {
+    case ClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      DrawSky(bg);
+      break;
+    case ClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      break;
+    case ClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      break;
+    case ClearFlags::Nothing:
+      glClear(GL_STENCIL_BUFFER_BIT);
+      break;
+  }
+}
+
+void Renderer::Impl::DrawSky(const Color& color) {
+  gl::ProgramSet* sky = Program("Internal/Sky");
+  if (!sky) {
+    glClearColor(color.r, color.g, color.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  sky->passes[0]->Use();
+  sky->passes[0]->Set("u_color", Vec4(color.r, color.g, color.b, 1));
+  DrawFullScreen();
+}
+
+void Renderer::Impl::DrawFullScreen() {
+  glBindVertexArray(emptyVao.get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+gl::ProgramSet* Renderer::Impl::ProgramFor(const std::shared_ptr<const Shader>& shader) {
+  if (!shader) return nullptr;
+  auto it = programs.find(shader.get());
+  if (it == programs.end()) {
+    gl::ProgramSet set;
+    set.shader = shader;
+    std::string error;
+    for (const ShaderPass& pass : shader->passes()) {
+      auto p = gl::Program::Build(pass, shader->name(), error);
+      if (!p) {
+        set.passes.clear();
+        break;
+      }
+      set.passes.push_back(std::move(p));
+    }
+    if (!set.ok()) {
+      WriteLog(LogSeverity::Error, "shader " + error);
+      shader->MarkUnsupported(error);
+    }
+    it = programs.emplace(shader.get(), std::move(set)).first;
+  }
+  return it->second.ok() ? &it->second : nullptr;
+}
+
+gl::ProgramSet* Renderer::Impl::Program(std::string_view name) {
+  auto it = shadersByName.find(name);
+  if (it == shadersByName.end()) it = shadersByName.emplace(std::string(name), Shader::Find(name)).first;
+  return ProgramFor(it->second);
+}
+
+const gl::GpuMesh* Renderer::Impl::Mesh(std::string_view name) {
+  if (meshVersion != MeshLibrary::version()) {
+    meshes.clear();
+    meshVersion = MeshLibrary::version();
+  }
+  if (auto it = meshes.find(name); it != meshes.end()) return it->second.get();
+  auto data = MeshLibrary::Find(name);
+  if (!data) {
+    if (warned.insert("mesh:" + std::string(name)).second) {
+      WriteLog(LogSeverity::Warning, "no mesh named '" + std::string(name) + "'; not drawn");
+    }
+    return meshes.emplace(std::string(name), nullptr).first->second.get();
+  }
+  return meshes.emplace(std::string(name), gl::GpuMesh::Upload(*data)).first->second.get();
+}
+
+const gl::GpuMesh* Renderer::Impl::RingMesh(float widthRatio) {
+  // Rings differ only in their width; a hundredth of the radius is fine enough.
+  const int key = std::clamp(static_cast<int>(std::lround(widthRatio * 100)), 1, 400);
+  auto& slot = rings[key];
+  if (!slot) {
+    MeshData m = MakeRing(static_cast<float>(key) / 100.0f, 48);
+    m.ComputeBounds();
+    slot = gl::GpuMesh::Upload(m);
+  }
+  return slot.get();
+}
+
+GLuint Renderer::Impl::TextureFor(std::string_view path) {
+  if (path.empty()) return 0;
+  const GLuint t = textures.Get(path).texture.get();
+  return t ? t : textures.white();
+}
+
+void Renderer::Impl::Blit(const RenderTexture& source, const RenderTexture& destination,
+                          const EffectMaterial* material, int pass) {
+  gl::Target* src = targets.Find(source);
+  gl::Target* dst = targets.Find(destination);
+  if (!src || !dst) return;
+  gl::ProgramSet* set = material ? ProgramFor(material->shader()) : Program("Internal/Blit");
+  if (!set) return;  // an effect without a working shader writes nothing
+  const int passes = static_cast<int>(set->passes.size());
+  if (pass >= passes) {
+    if (warned.insert("pass:" + set->shader->name() + std::to_string(pass)).second) {
+      WriteLog(LogSeverity::Warning, set->shader->name() + " has no pass " + std::to_string(pass));
+    }
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo.get());
+  glViewport(0, 0, dst->width, dst->height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const bool blend = set->shader && set->shader->state().blend;
+  if (blend) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  for (int i = pass < 0 ? 0 : pass; i < (pass < 0 ? passes : pass + 1); ++i) {
+    const gl::Program& p = *set->passes[static_cast<size_t>(i)];
+    p.Use();
+    int unit = 0;
+    const auto bindTexture = [&](std::string_view name, const gl::Target* t) {
+      if (!t || p.Location(name) < 0) return;
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      glBindTexture(GL_TEXTURE_2D, t->color.get());
+      p.Set(name, unit);
+      const std::string texel = std::string(name) + "_TexelSize";
+      p.Set(texel, Vec4(1.0f / static_cast<float>(t->width), 1.0f / static_cast<float>(t->height),
+                        static_cast<float>(t->width), static_cast<float>(t->height)));
+      ++unit;
+    };
+    bindTexture("_MainTex", src);
+    if (depthNormals) bindTexture("_CameraDepthNormalsTexture", targets.Find(depthNormals));
+    if (material) {
+      for (const auto& [name, value] : material->values()) {
+        if (const auto* f = std::get_if<float>(&value)) p.Set(name, *f);
+        if (const auto* v = std::get_if<Vec4>(&value)) p.Set(name, *v);
+        if (const auto* m = std::get_if<Mat4>(&value)) p.Set(name, *m);
+        if (const auto* a = std::get_if<std::vector<Vec4>>(&value)) p.Set(name, *a);
+        if (const auto* t = std::get_if<RenderTexture>(&value)) bindTexture(name, targets.Find(*t));
+      }
+    }
+    DrawFullScreen();
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

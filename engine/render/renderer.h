@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/graphics.h"
+
+namespace engine {
+
+class World;
+
+struct RendererOptions {
+  int shadowMapSize = 2048;
+};
+
+// What the last frame drew, for tests and the benchmark.
+struct RenderStats {
+  int cameras = 0;
+  int drawCalls = 0;
+  int instances = 0;     // scene meshes drawn, all cameras
+  int culled = 0;        // scene meshes outside a camera's view
+  int shadowCasters = 0;
+  int holes = 0;
+  int uiElements = 0;
+};
+
+// Draws a world through OpenGL 3.3: every enabled camera in depth order with
+// its clear flags and culling mask, lit meshes with a shadowed sun, hole
+// openings cut into the ground, post effects, and the UI canvases. Needs a
+// current GL context for its whole life; while it draws, it is the
+// graphics device that post effects use.
+class Renderer final : public GraphicsDevice {
+ public:
+  explicit Renderer(RendererOptions options = {});
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws into the framebuffer `framebuffer` (0: the window's) of the given
+  // size in pixels, with the picture's origin at `x`, `y` inside it.
+  void Render(World& world, uint32_t framebuffer, int x, int y, int width, int height);
+  const RenderStats& stats() const;
+
+  bool supportsImageEffects() const override { return true; }
+  bool Supports(const Shader& shader) override;
+  RenderTexture GetTemporary(int width, int height, bool depth) override;
+  void ReleaseTemporary(const RenderTexture& texture) override;
+  void Blit(const RenderTexture& source, const RenderTexture& destination, const EffectMaterial* material,
+            int pass) override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+
+// Inside of the renderer, shared by its source files only.
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/render_targets.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+class Camera;
+class ImageEffect;
+class UiPass;
+
+namespace render_detail {
+
+// Six planes (a, b, c, d) facing inwards, from a view-projection matrix.
+struct Frustum {
+  std::array<Vec4, 6> planes;
+  explicit Frustum(const Mat4& viewProj);
+  bool Sees(const Vec3& center, float radius) const;
+};
+
+enum ItemFlags : uint8_t {
+  kCastShadows = 1,
+  kReceiveShadows = 2,
+  kGround = 4,
+  kDecal = 8,  // drawn over coplanar geometry (hole rims)
+};
+
+// One mesh to draw this frame.
+struct DrawItem {
+  const gl::GpuMesh* mesh = nullptr;
+  gl::ProgramSet* program = nullptr;
+  GLuint texture = 0;  // 0: none
+  int queue = 2000;
+  uint32_t layerBit = 1;
+  uint8_t flags = 0;
+  Mat4 model{1.0f};
+  Vec4 color{1, 1, 1, 1};
+  Vec3 center{0, 0, 0};  // world bounding sphere
+  float radius = 0;
+  bool transparent() const;
+};
+
+struct HoleItem {
+  Vec3 position{0, 0, 0};
+  float radius = 0;
+  float rimWidth = 0;
+  float depth = 0;
+  Color rimColor;
+  Color pitColor;
+  uint32_t layerBit = 1;
+};
+
+struct SunLight {
+  bool present = false;
+  Vec3 towardsLight{0, 1, 0};
+  Vec3 color{0, 0, 0};
+  bool shadows = false;
+  float shadowStrength = 0;
+};
+
+// A run of instances drawn in one call.
+struct Batch {
+  const DrawItem* first = nullptr;
+  size_t firstInstance = 0;
+  int count = 0;
+};
+
+struct CameraView {
+  Camera* camera = nullptr;
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  Mat4 viewProj{1.0f};
+  Vec3 position{0, 0, 0};
+  uint32_t mask = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // the camera's viewport, screen pixels
+  int fbX = 0, fbY = 0;  // where that viewport starts in the framebuffer drawn into
+};
+
+}  // namespace render_detail
+
+struct Renderer::Impl {
+  explicit Impl(RendererOptions o);
+  ~Impl();
+
+  // Frame
+  void Render(World& world, GLuint framebuffer, int x, int y, int width, int height);
+  void Gather(World& world);
+  void DrawCamera(render_detail::CameraView& view, GLuint framebuffer, int outX, int outY);
+  void Clear(const render_detail::CameraView& view);
+  void RunEffects(const render_detail::CameraView& view, const std::vector<ImageEffect*>& effects,
+                  RenderTexture scene, GLuint framebuffer, int outX, int outY);
+
+  // Scene
+  void DrawScene(const render_detail::CameraView& view, bool shadowsReady);
+  bool DrawShadowMap(const render_detail::CameraView& view);
+  void DrawDepthNormals(const render_detail::CameraView& view);
+  void DrawHoleMasks(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawPits(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
+                 bool transparent);
+  void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);
+  void UploadInstances(const std::vector<gl::Instance>& instances);
+  void SetSceneUniforms(const gl::Program& p, const render_detail::CameraView& view);
+  void DrawSky(const Color& color);
+
+  // Resources
+  gl::ProgramSet* ProgramFor(const std::shared_ptr<const Shader>& shader);
+  gl::ProgramSet* Program(std::string_view name);
+  const gl::GpuMesh* Mesh(std::string_view name);
+  const gl::GpuMesh* RingMesh(float widthRatio);
+  GLuint TextureFor(std::string_view path);
+  void DrawFullScreen();
+
+  // Device
+  void Blit(const RenderTexture& source, const RenderTexture& destination, const EffectMaterial* material,
+            int pass);
+
+  RendererOptions options;
+  RenderStats stats;
+  gl::TextureCache textures;
+  gl::TargetPool targets;
+  std::map<const Shader*, gl::ProgramSet> programs;
+  std::map<std::string, std::shared_ptr<const Shader>, std::less<>> shadersByName;
+  std::map<std::string, std::unique_ptr<gl::GpuMesh>, std::less<>> meshes;
+  std::map<int, std::unique_ptr<gl::GpuMesh>> rings;
+  uint64_t meshVersion = 0;
+  std::set<std::string, std::less<>> warned;
+  gl::Buffer instanceBuffer;
+  gl::VertexArray emptyVao;
+
+  gl::Texture shadowDepth;
+  gl::Framebuffer shadowFbo;
+  Mat4 shadowMatrix{1.0f};
+  float shadowTexelWorld = 0.1f;
+
+  // This frame
+  World* world = nullptr;
+  std::vector<render_detail::DrawItem> items;
+  std::vector<render_detail::HoleItem> holes;
+  render_detail::SunLight sun;
+  std::vector<gl::Instance> instanceData;
+  RenderTexture depthNormals;
+  std::unique_ptr<UiPass> ui;
+};
+
+}  // namespace engine

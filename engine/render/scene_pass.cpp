@@ -1,0 +1,504 @@
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/hole_opening.h"
+#include "engine/scene/render_components.h"
+
+namespace engine {
+using namespace render_detail;
+
+namespace render_detail {
+
+Frustum::Frustum(const Mat4& m) {
+  const Mat4 t = glm::transpose(m);
+  planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+}
+
+bool Frustum::Sees(const Vec3& c, float r) const {
+  for (const Vec4& p : planes) {
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  }
+  return true;
+}
+
+bool DrawItem::transparent() const {
+  return queue > 2500 || (program && program->shader && program->shader->state().blend);
+}
+
+}  // namespace render_detail
+
+namespace {
+constexpr int kTransparentQueue = 3000;
+
+float MaxScale(const Mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
+  if (a->queue != b->queue) return a->queue < b->queue;
+  if (a->program != b->program) return a->program < b->program;
+  if (a->mesh != b->mesh) return a->mesh < b->mesh;
+  if (a->texture != b->texture) return a->texture < b->texture;
+  return (a->flags & kReceiveShadows) < (b->flags & kReceiveShadows);
+}
+bool SameBatch(const DrawItem* a, const DrawItem* b) {
+  return a->program == b->program && a->mesh == b->mesh && a->texture == b->texture &&
+         (a->flags & (kReceiveShadows | kDecal)) == (b->flags & (kReceiveShadows | kDecal));
+}
+}  // namespace
+
+void Renderer::Impl::Gather(World& w) {
+  items.clear();
+  holes.clear();
+  sun = {};
+  for (Light* l : w.FindAll<Light>()) {
+    if (!l->isActiveAndEnabled() || l->type != LightType::Directional) continue;
+    sun.present = true;
+    sun.towardsLight = -glm::normalize(l->transform().forward());
+    sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    sun.shadows = l->shadows && l->shadowStrength > 0;
+    sun.shadowStrength = std::clamp(l->shadowStrength, 0.0f, 1.0f);
+    break;
+  }
+  for (MeshRenderer* r : w.FindAll<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    DrawItem item;
+    item.mesh = Mesh(r->mesh);
+    if (!item.mesh) continue;
+    item.program = Program(r->material.shader);
+    if (!item.program) {
+      if (warned.insert("shader:" + r->material.shader).second) {
+        WriteLog(LogSeverity::Warning, "shader '" + r->material.shader + "' unusable; drawn with Mobile/Diffuse");
+      }
+      item.program = Program("Mobile/Diffuse");
+      if (!item.program) continue;
+    }
+    const SceneObject& o = r->object();
+    item.texture = TextureFor(r->material.texture);
+    item.queue = r->material.renderQueue;
+    const int shaderQueue = item.program->shader->state().queue;
+    if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
+    item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
+    item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
+                                      (o.GetComponent<GroundSurface>() ? kGround : 0));
+    item.model = o.transform().localToWorld();
+    item.color = ToVec4(r->material.color);
+    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
+    item.radius = item.mesh->radius() * MaxScale(item.model);
+    items.push_back(item);
+  }
+  for (HoleOpening* h : w.FindAll<HoleOpening>()) {
+    if (!h->isActiveAndEnabled()) continue;
+    HoleItem hole;
+    hole.position = h->transform().position();
+    hole.radius = h->worldRadius();
+    hole.rimWidth = std::max(h->worldRimWidth(), 0.0f);
+    hole.depth = std::max(h->worldDepth(), 0.01f);
+    hole.rimColor = h->rimColor;
+    hole.pitColor = h->pitColor;
+    hole.layerBit = 1u << (static_cast<unsigned>(h->object().layer()) & 31u);
+    if (hole.radius > 0) holes.push_back(hole);
+  }
+}
+
+void Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::Instance)), instances.data(),
+               GL_STREAM_DRAW);
+}
+
+// Draws items in runs that share program, mesh and texture, one instanced
+// call per run. `items` must already be in batch order.
+void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::ProgramSet* overrideProgram) {
+  if (list.empty()) return;
+  instanceData.clear();
+  instanceData.reserve(list.size());
+  for (const DrawItem* i : list) instanceData.push_back({i->model, i->color});
+  UploadInstances(instanceData);
+  const gl::Program* current = nullptr;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = start + 1;
+    while (end < list.size() && (overrideProgram ? list[end]->mesh == list[start]->mesh : SameBatch(list[start], list[end]))) {
+      ++end;
+    }
+    const DrawItem& first = *list[start];
+    const gl::Program& p = *(overrideProgram ? overrideProgram : first.program)->passes[0];
+    if (&p != current) {
+      p.Use();
+      current = &p;
+    }
+    if (!overrideProgram) {
+      p.Set("u_receiveShadows", (first.flags & kReceiveShadows) ? 1.0f : 0.0f);
+      p.Set("u_hasTexture", first.texture ? 1.0f : 0.0f);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, first.texture ? first.texture : textures.white());
+      glActiveTexture(GL_TEXTURE0);
+    }
+    first.mesh->BindInstances(instanceBuffer.get(), start);
+    first.mesh->DrawInstanced(static_cast<int>(end - start));
+    ++stats.drawCalls;
+    start = end;
+  }
+  glBindVertexArray(0);
+}
+
+bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
+  if (!sun.present || !sun.shadows) return false;
+  const RenderSettings& settings = RenderSettings::Current();
+  const Camera& cam = *v.camera;
+  const float far = std::min(cam.farClip, std::max(settings.shadowDistance, cam.nearClip + 0.1f));
+  const float aspect = v.height > 0 ? static_cast<float>(v.width) / static_cast<float>(v.height) : 1.0f;
+  Mat4 proj;
+  if (cam.orthographic) {
+    const float h = cam.orthographicSize;
+    proj = glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, cam.nearClip, far);
+  } else {
+    proj = glm::perspectiveLH_NO(cam.fieldOfView * kDeg2Rad, aspect, cam.nearClip, far);
+  }
+  const Mat4 inv = glm::inverse(proj * v.view);
+  const Vec3 dir = -sun.towardsLight;  // the way light travels
+  const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vec4 c = inv * Vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
+    const Vec3 l = Vec3(lightView * (c / c.w));
+    lo = glm::min(lo, l);
+    hi = glm::max(hi, l);
+  }
+  // Only receivers the camera sees need shadows: there is no point in a map
+  // wider than the visible part of the scene.
+  Vec3 rlo(1e30f), rhi(-1e30f);
+  bool anyReceiver = false;
+  const Frustum view(proj * v.view);
+  for (const DrawItem& i : items) {
+    if (!(i.layerBit & v.mask) || !(i.flags & kReceiveShadows) || !view.Sees(i.center, i.radius)) continue;
+    const Vec3 l = Vec3(lightView * Vec4(i.center, 1));
+    rlo = glm::min(rlo, l - i.radius);
+    rhi = glm::max(rhi, l + i.radius);
+    anyReceiver = true;
+  }
+  if (!anyReceiver) return false;
+  lo = glm::max(lo, rlo);
+  hi = glm::min(hi, rhi);
+  if (lo.x >= hi.x || lo.y >= hi.y) return false;
+
+  const int size = options.shadowMapSize;
+  // Square texels on a grid fixed in light space: the map does not shimmer
+  // while the camera moves.
+  float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+  extent = std::ceil(extent / 4.0f) * 4.0f;
+  const float texel = extent / static_cast<float>(size);
+  const Vec2 mid = (Vec2(lo) + Vec2(hi)) * 0.5f;
+  const Vec2 origin = glm::floor((mid - extent * 0.5f) / texel) * texel;
+  const float casterReach = 80.0f;  // tall casters outside the view still throw shadows into it
+  const Mat4 lightProj =
+      glm::orthoLH_NO(origin.x, origin.x + extent, origin.y, origin.y + extent, lo.z - casterReach, hi.z + 1.0f);
+  const Mat4 lightViewProj = lightProj * lightView;
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadowMatrix = bias * lightViewProj;
+  shadowTexelWorld = texel;
+
+  if (!shadowDepth) {
+    shadowDepth = gl::MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowFbo = gl::MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth.get(), 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+  gl::ProgramSet* caster = Program("Internal/ShadowCaster");
+  if (!caster) return false;
+  const Frustum lightFrustum(lightViewProj);
+  std::vector<const DrawItem*> casters;
+  for (const DrawItem& i : items) {
+    if ((i.flags & kCastShadows) && (i.layerBit & v.mask) && !i.transparent() && lightFrustum.Sees(i.center, i.radius)) {
+      casters.push_back(&i);
+    }
+  }
+  std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  stats.shadowCasters += static_cast<int>(casters.size());
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.get());
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Thin shapes (planes, quads) cast from both sides.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  caster->passes[0]->Use();
+  caster->passes[0]->Set("u_viewProj", lightViewProj);
+  DrawBatches(casters, caster);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
+void Renderer::Impl::DrawDepthNormals(const CameraView& v) {
+  gl::ProgramSet* dn = Program("Internal/DepthNormals");
+  if (!dn) return;
+  depthNormals = targets.Acquire(v.width, v.height, true, GL_RGBA16F);
+  gl::Target* t = targets.Find(depthNormals);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo.get());
+  glViewport(0, 0, v.width, v.height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.5f, 0.5f, 1.0f, 1.0f);  // facing the camera, at the far plane
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  const Frustum frustum(v.viewProj);
+  std::vector<const DrawItem*> list;
+  for (const DrawItem& i : items) {
+    if ((i.layerBit & v.mask) && !i.transparent() && frustum.Sees(i.center, i.radius)) list.push_back(&i);
+  }
+  std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  const gl::Program& p = *dn->passes[0];
+  p.Use();
+  p.Set("u_viewProj", v.viewProj);
+  p.Set("u_view", v.view);
+  p.Set("u_far", v.camera->farClip);
+  DrawBatches(list, dn);
+}
+
+void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v) {
+  const RenderSettings& s = RenderSettings::Current();
+  p.Use();
+  p.Set("u_viewProj", v.viewProj);
+  p.Set("u_shadowMatrix", shadowMatrix);
+  p.Set("u_lightDir", sun.towardsLight);
+  p.Set("u_lightColor", sun.present ? sun.color : Vec3(0));
+  p.Set("u_ambient", Vec3(s.ambient.r, s.ambient.g, s.ambient.b));
+  p.Set("u_shadowStrength", sun.shadowStrength);
+  p.Set("u_shadowTexel", Vec2(1.0f / static_cast<float>(options.shadowMapSize)));
+  p.Set("u_shadowBias", shadowTexelWorld * 1.5f);
+  p.Set("u_shadowMap", 2);
+  p.Set("u_mainTex", 1);
+  p.Set("u_cameraPos", v.position);
+  // Bright ambient plus a bright sun would wash a sunlit face out to white;
+  // scale the sum so such a face shows about its own colour.
+  const auto luma = [](const Vec3& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+  const float peak = luma(Vec3(s.ambient.r, s.ambient.g, s.ambient.b)) + (sun.present ? luma(sun.color) * 0.8f : 0.0f);
+  p.Set("u_exposure", 1.0f / std::max(1.0f, peak));
+  p.Set("u_fogColor", ToVec4(s.fogColor));
+  p.Set("u_fogRange", s.fog ? Vec2(s.fogStart, s.fogEnd) : Vec2(0));
+}
+
+void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraView& v, bool transparent) {
+  if (list.empty()) return;
+  if (transparent) {
+    // Farthest first, so nearer see-through surfaces blend over farther ones.
+    std::stable_sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
+      if (a->queue != b->queue) return a->queue < b->queue;
+      return glm::distance(a->center, v.position) > glm::distance(b->center, v.position);
+    });
+  } else {
+    std::sort(list.begin(), list.end(), BatchKeyLess);
+  }
+  // Runs of one program share their uniforms; set them once per program.
+  std::set<gl::ProgramSet*> prepared;
+  for (const DrawItem* i : list) {
+    if (prepared.insert(i->program).second) SetSceneUniforms(*i->program->passes[0], v);
+  }
+  // Decals and state changes split the list into groups drawn in order.
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = start + 1;
+    const auto state = [](const DrawItem* i) {
+      const RenderState& s = i->program->shader->state();
+      return std::tuple(s.blend, s.zwrite, s.ztest, s.cull, (i->flags & kDecal) != 0);
+    };
+    while (end < list.size() && state(list[end]) == state(list[start])) ++end;
+    const auto [blend, zwrite, ztest, cull, decal] = state(list[start]);
+    if (blend) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glDepthMask(zwrite ? GL_TRUE : GL_FALSE);
+    if (ztest) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    if (decal) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -4.0f);
+    }
+    DrawBatches(std::vector<const DrawItem*>(list.begin() + static_cast<std::ptrdiff_t>(start),
+                                             list.begin() + static_cast<std::ptrdiff_t>(end)),
+                nullptr);
+    if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
+    start = end;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const HoleItem*>& visible) {
+  gl::ProgramSet* mask = Program("Internal/ShadowCaster");
+  const gl::GpuMesh* disc = Mesh("disc");
+  if (!mask || !disc) return;
+  // The ground is cut wherever an opening covers the picture: the opening
+  // lies in the ground's plane, so its outline on screen is the cut.
+  std::vector<gl::Instance> discs;
+  for (const HoleItem* h : visible) {
+    const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius * 2, 1, h->radius * 2));
+    discs.push_back({m, Vec4(1)});
+  }
+  UploadInstances(discs);
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  mask->passes[0]->Use();
+  mask->passes[0]->Set("u_viewProj", v.viewProj);
+  disc->BindInstances(instanceBuffer.get(), 0);
+  disc->DrawInstanced(static_cast<int>(discs.size()));
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glStencilMask(0x00);
+}
+
+void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleItem*>& visible) {
+  gl::ProgramSet* pitProgram = Program("Internal/Pit");
+  const gl::GpuMesh* pit = nullptr;
+  if (auto it = meshes.find("#pit"); it != meshes.end()) {
+    pit = it->second.get();
+  } else {
+    MeshData m = MakePit(48);
+    m.ComputeBounds();
+    pit = meshes.emplace("#pit", gl::GpuMesh::Upload(m)).first->second.get();
+  }
+  if (!pitProgram) return;
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  const gl::Program& p = *pitProgram->passes[0];
+  p.Use();
+  p.Set("u_viewProj", v.viewProj);
+  for (const HoleItem* h : visible) {
+    const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius));
+    UploadInstances({{m, Vec4(1)}});
+    p.Set("u_pitColor", ToVec4(h->pitColor));
+    p.Set("u_rimColor", ToVec4(h->rimColor));
+    pit->BindInstances(instanceBuffer.get(), 0);
+    pit->DrawInstanced(1);
+    ++stats.drawCalls;
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadowsReady ? shadowDepth.get() : 0);
+  glActiveTexture(GL_TEXTURE0);
+  const float savedStrength = sun.shadowStrength;
+  if (!shadowsReady) sun.shadowStrength = 0;
+
+  const Frustum frustum(v.viewProj);
+  std::vector<const DrawItem*> ground, opaque, transparent;
+  for (const DrawItem& i : items) {
+    if (!(i.layerBit & v.mask)) continue;
+    if (!frustum.Sees(i.center, i.radius)) {
+      ++stats.culled;
+      continue;
+    }
+    ++stats.instances;
+    if (i.transparent()) {
+      transparent.push_back(&i);
+    } else if (i.flags & kGround) {
+      ground.push_back(&i);
+    } else {
+      opaque.push_back(&i);
+    }
+  }
+  std::vector<const HoleItem*> visibleHoles;
+  for (const HoleItem& h : holes) {
+    if ((h.layerBit & v.mask) && frustum.Sees(h.position, h.radius + h.rimWidth + h.depth)) visibleHoles.push_back(&h);
+  }
+  stats.holes += static_cast<int>(visibleHoles.size());
+
+  // Rims are ordinary lit rings laid over the ground around each opening.
+  std::vector<DrawItem> rims;
+  gl::ProgramSet* diffuse = Program("Mobile/Diffuse");
+  if (diffuse) {
+    for (const HoleItem* h : visibleHoles) {
+      if (h->rimWidth <= 0) continue;
+      DrawItem rim;
+      rim.mesh = RingMesh(h->rimWidth / h->radius);
+      rim.program = diffuse;
+      rim.flags = kReceiveShadows | kDecal;
+      rim.model = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, 1, h->radius));
+      rim.color = ToVec4(h->rimColor);
+      rim.center = h->position;
+      rim.radius = h->radius + h->rimWidth;
+      rims.push_back(rim);
+    }
+  }
+  for (const DrawItem& r : rims) opaque.push_back(&r);
+
+  if (!visibleHoles.empty() && !ground.empty()) DrawHoleMasks(v, visibleHoles);
+  DrawItems(ground, v, false);
+  glDisable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  if (!visibleHoles.empty()) DrawPits(v, visibleHoles);
+  DrawItems(opaque, v, false);
+  DrawItems(transparent, v, true);
+  sun.shadowStrength = savedStrength;
+  glDisable(GL_CULL_FACE);
+}
+
+}  // namespace engine
