@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "engine/platform/language.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "engine/render/desktop_runner.h"
+#include "engine/render/screenshot_runner.h"
 #include "engine/time/runner.h"
 #include "framework/core/log.h"
 #include "game/boot.h"
@@ -39,12 +42,11 @@ struct LogOpener : engine::Component {
   }
 };
 
-int RunHeadless(const sinkhole::Options& o) {
+int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // No sound device is needed without a window; the dummy driver keeps the
   // sound code running silently.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::World world;
-  engine::HeadlessRunner runner;
   sinkhole::BootGame(world);
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
 
@@ -57,7 +59,8 @@ int RunHeadless(const sinkhole::Options& o) {
     run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     runRef = run;
   }
-  const int64_t limit = o.frames > 0 ? o.frames : (o.level ? 60 * 60 * 5 : 600);
+  int64_t limit = o.frames > 0 ? o.frames : (o.level ? 60 * 60 * 5 : 600);
+  if (!o.screenshot.empty()) limit = std::max<int64_t>(o.atFrame, 1);
   runner.Run(world, limit, [&] { return stopRequested || (runRef && runRef->done); });
   bool ok = true;
   if (runRef) {
@@ -67,6 +70,32 @@ int RunHeadless(const sinkhole::Options& o) {
   }
   sinkhole::ShutdownGame();
   return ok ? 0 : 1;
+}
+
+// --- The window and the screenshot: the game drawn by the renderer. ---
+
+int RunWindowed(const sinkhole::Options& o) {
+  engine::World world;
+  engine::DesktopRunner runner;
+  sinkhole::BootGame(world);
+  if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
+  runner.Run(world, o.frames, [] { return stopRequested != 0; });
+  sinkhole::ShutdownGame();
+  if (!runner.error().empty()) {
+    std::fprintf(stderr, "sinkhole: %s\n(try --headless, or run under xvfb-run)\n", runner.error().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunScreenshot(const sinkhole::Options& o) {
+  engine::ScreenshotRunner runner(o.screenshot, o.atFrame);
+  const int code = RunHeadless(o, runner);
+  if (!runner.written()) {
+    std::fprintf(stderr, "sinkhole: no screenshot: %s\n", runner.error().c_str());
+    return 1;
+  }
+  return code;
 }
 
 }  // namespace
@@ -89,5 +118,8 @@ int main(int argc, char** argv) {
   InstallStopHandlers();
   // A single headless level is a test drive: the player's save is left alone.
   if (options->level && options->autoplay == 0) sinkhole::LocalDataMgr::ReadOnly = true;
-  return RunHeadless(*options);
+  if (!options->screenshot.empty()) return RunScreenshot(*options);
+  if (!options->headless) return RunWindowed(*options);
+  engine::HeadlessRunner runner;
+  return RunHeadless(*options, runner);
 }
