@@ -85,7 +85,7 @@ void RegisterGraphics() {
   ComponentRegistry::Register<Image>("Image", [](Image& i, FieldReader& f) {
     LoadGraphic(i, f);
     f.Read("sprite", i.sprite);
-    ReadEnum(f, "type", {"Simple", "Filled"}, i.type);
+    ReadEnum(f, "imageType", {"Simple", "Filled"}, i.type);
     ReadEnum(f, "fillMethod", {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}, i.fillMethod);
     f.Read("fillOrigin", i.fillOrigin);
     float amount = i.fillAmount();

@@ -6,8 +6,8 @@ namespace engine {
 // templates under assets/ hold UI trees. Call once at start-up (and in tests
 // before instantiating templates), after RegisterEngineComponents().
 //
-// Template fields (all optional; references are paths of objects of the same
-// template, "." for the object itself):
+// Template fields (all optional; references name an object of the same
+// template by its path from the template's root, "." for the root itself):
 //
 // RectTransform    anchorMin [x, y], anchorMax [x, y], pivot [x, y],
 //                  anchoredPosition [x, y] (default: the object's "position"
@@ -22,7 +22,7 @@ namespace engine {
 // GraphicRaycaster, RectMask2D, PointerInputModule, EventTrigger: no fields
 // EventSystem      pixelDragThreshold
 // Image            color, raycastTarget, material, sprite (texture path),
-//                  type "Simple" | "Filled", fillMethod "Horizontal" |
+//                  imageType "Simple" | "Filled", fillMethod "Horizontal" |
 //                  "Vertical" | "Radial90" | "Radial180" | "Radial360",
 //                  fillOrigin int, fillAmount 0…1, fillClockwise
 // RawImage         color, raycastTarget, material, texture, uvRect [x, y, w, h]

@@ -137,7 +137,7 @@ def skin_template(sid, index):
         ], children=[
             obj(name="Ring", components=[
                 comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                comp("Image", sprite="Textures/UI/ring", color=light, type="Filled", fillMethod="Radial360",
+                comp("Image", sprite="Textures/UI/ring", color=light, imageType="Filled", fillMethod="Radial360",
                      raycastTarget=False),
             ]),
         ]),
