@@ -19,8 +19,8 @@ class HttpMgr : public SceneSingleton<HttpMgr> {
   static inline bool IsError = false;
   // A request that has not connected within ConnectTimeout seconds, or has
   // moved no byte for StallTimeout seconds, ends with a network error.
-  static inline long ConnectTimeout = 10;
-  static inline long StallTimeout = 30;
+  long ConnectTimeout = 10;
+  long StallTimeout = 30;
 
   void Post(const std::string& url, const std::string& field, const std::string& arg, ReplyCallback callback);
   // Posts to url + method (the method text appended unchanged).

@@ -2,15 +2,9 @@
 
 #include <utility>
 
+#include "framework/core/timer.h"
+
 namespace vorn {
-namespace {
-
-// The one place that schedules a delayed call for the socket front ends.
-void AfterDelay(engine::Component& owner, float delay, std::function<void()> fn) {
-  owner.Invoke(delay, std::move(fn));
-}
-
-}  // namespace
 
 // ---- SNetMgr ----
 
@@ -40,7 +34,11 @@ void SNetMgr::SetBlock(bool state) { _SSocket->SocketBlocking = state; }
 
 void SNetMgr::SetBlockTime(float delayTime) {
   SetBlock(true);
-  AfterDelay(*this, delayTime, [this] { SetBlock(false); });
+  // The timer dies with the manager's object; the handle covers a manager removed on its own.
+  const engine::Ref<SNetMgr> self(this);
+  SceneExtend::Invoke(&object(), delayTime, [self] {
+    if (SNetMgr* mgr = self.get()) mgr->SetBlock(false);
+  });
 }
 
 void SNetMgr::AddBlockMesg(std::span<const int32_t> mesgIds) { _SSocket->AddBlockMesg(mesgIds); }

@@ -379,11 +379,7 @@ void SSocket::OnConnected(const std::shared_ptr<Link>& link, const std::string& 
 
 // Called with the lock held; completions never run inside the call that starts them.
 void SSocket::StartReceive(const std::shared_ptr<Link>& link) {
-  auto done = [this, link](const asio::error_code& ec, size_t count) {
-    const bool peerClosed = link->type == SSocketType::tcp && (ec == asio::error::eof || (!ec && count == 0));
-    OnReceived(link, ec && !peerClosed ? ec.message() : std::string(), peerClosed,
-               ec == asio::error::operation_aborted ? 0 : count);
-  };
+  auto done = [this, link](const asio::error_code& ec, size_t count) { OnReceived(link, ec, count); };
   try {
     if (link->type == SSocketType::tcp) {
       link->tcp.async_read_some(asio::buffer(link->buffer), std::move(done));
@@ -395,17 +391,23 @@ void SSocket::StartReceive(const std::shared_ptr<Link>& link) {
   }
 }
 
-void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::string& error, bool peerClosed,
-                         size_t count) {
+void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::error_code& ec, size_t count) {
   std::lock_guard lock(_lock);
   // Closed by a disconnect or replaced by a newer connection: nothing more to read.
-  if (link != _socket || link->closed) return;
-  if (peerClosed) {
+  if (link != _socket || link->closed || ec == asio::error::operation_aborted) return;
+  const bool tcp = link->type == SSocketType::tcp;
+  if (tcp && (ec == asio::error::eof || (!ec && count == 0))) {
     DropLocked(link, Log::LEVEL::critical, "SSocket: the server closed the connection...");
     return;
   }
-  if (!error.empty()) {
-    DropLocked(link, Log::LEVEL::error, "ReciveAsyn: " + error);
+  // A datagram the server's host refused (nothing listening yet) ends nothing.
+  if (!tcp && ec == asio::error::connection_refused) {
+    _notes.push_back(Note{Log::LEVEL::debug, "ReciveAsyn: " + ec.message(), {}});
+    StartReceive(link);
+    return;
+  }
+  if (ec) {
+    DropLocked(link, Log::LEVEL::error, "ReciveAsyn: " + ec.message());
     return;
   }
   _receiveCache.insert(_receiveCache.end(), link->buffer.begin(),

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "framework/core/log.h"
@@ -105,7 +106,7 @@ class SSocket : public ISocket {
   void OnConnected(const std::shared_ptr<Link>& link, const std::string& error,
                    std::function<void()> callBack);
   void StartReceive(const std::shared_ptr<Link>& link);
-  void OnReceived(const std::shared_ptr<Link>& link, const std::string& error, bool peerClosed, size_t count);
+  void OnReceived(const std::shared_ptr<Link>& link, const std::error_code& ec, size_t count);
   void DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why);
   void StartWrite(const std::shared_ptr<Link>& link);
 

@@ -36,11 +36,6 @@ class HttpMgrTest : public testing_support::WorldTest {
     WorldTest::SetUp();
     HttpMgr::IsError = false;
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-    HttpMgr::ConnectTimeout = 10;
-    HttpMgr::StallTimeout = 30;
-  }
 
   // Posts and steps frames until the callback ran (at most `timeout`); the
   // replies the callback saw, in order.
@@ -106,7 +101,7 @@ TEST_F(HttpMgrTest, AClosedPortIsANetworkErrorWithOneEmptyCallback) {
 }
 
 TEST_F(HttpMgrTest, NoConnectionWithinTheConnectTimeoutIsANetworkError) {
-  HttpMgr::ConnectTimeout = 1;
+  HttpMgr::Instance()->ConnectTimeout = 1;
   net_test::SilentListener silent;
   EXPECT_EQ(PostAndWait(silent.url(), "/slow", "k", "v"), (std::vector<std::string>{""}));
   EXPECT_TRUE(HttpMgr::IsError);
@@ -114,7 +109,7 @@ TEST_F(HttpMgrTest, NoConnectionWithinTheConnectTimeoutIsANetworkError) {
 }
 
 TEST_F(HttpMgrTest, AServerThatStallsIsANetworkError) {
-  HttpMgr::StallTimeout = 1;
+  HttpMgr::Instance()->StallTimeout = 1;
   net_test::HttpServer stalling(true);
   EXPECT_EQ(PostAndWait(stalling.url(), "/stall", "k", "v"), (std::vector<std::string>{""}));
   EXPECT_TRUE(HttpMgr::IsError);

@@ -102,7 +102,7 @@ class TcpServer {
 // A datagram server driven from the test thread.
 class UdpServer {
  public:
-  UdpServer() : socket_(io_, {kLoopback, 0}) {}
+  explicit UdpServer(uint16_t port = 0) : socket_(io_, {kLoopback, port}) {}
   uint16_t port() const { return socket_.local_endpoint().port(); }
 
   std::optional<Bytes> Receive(std::chrono::milliseconds timeout = 5000ms) {

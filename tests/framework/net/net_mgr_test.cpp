@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/timer.h"
 #include "local_servers.h"
 #include "log_capture.h"
 #include "support/world_fixture.h"
@@ -99,6 +100,7 @@ TEST_F(NetMgrTest, SetBlockTimeReleasesHeldBackMessagesAfterItsDelay) {
   ASSERT_TRUE(net_test::Eventually([&] { return mgr->Socket().ReceiveBlockListCount() == 2; }, [] {}));
 
   mgr->SetBlockTime(0.5f);
+  EXPECT_NE(mgr->object().GetComponent<vorn::STimer>(), nullptr);
   Frames(27);
   EXPECT_TRUE(tcpSeen.empty());
   int waited = 0;
@@ -110,6 +112,8 @@ TEST_F(NetMgrTest, SetBlockTimeReleasesHeldBackMessagesAfterItsDelay) {
   Frames(1);
   EXPECT_EQ(tcpSeen, (std::vector<int32_t>{1, 2}));
   EXPECT_FALSE(mgr->Socket().SocketBlocking);
+  Frames(1);
+  EXPECT_EQ(mgr->object().GetComponent<vorn::STimer>(), nullptr);
 }
 
 TEST_F(NetMgrTest, DestroyingTheManagerDisconnects) {

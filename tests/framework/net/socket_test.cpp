@@ -306,4 +306,24 @@ TEST_F(SocketTest, UdpSendsDatagramsAndDeliversToTheUdpListener) {
   EXPECT_EQ(SReadPacket(*second).MesgId, 14);
 }
 
+TEST_F(SocketTest, ARefusedDatagramLeavesUdpReceiving) {
+  uint16_t port = 0;
+  {
+    net_test::UdpServer gone;
+    port = gone.port();
+  }
+  ASSERT_TRUE(socket->UDPConnect("127.0.0.1", port));
+  socket->SendMessage(SWritePacket(1));
+  ASSERT_TRUE(Until([&] { return log.Count("[Debug] ReciveAsyn: ") == 1; }));
+  EXPECT_TRUE(socket->IsConnect());
+
+  net_test::UdpServer back(port);
+  socket->SendMessage(SWritePacket(2));
+  socket->Pump();
+  ASSERT_TRUE(back.Receive().has_value());
+  back.Reply(Message(5, 55));
+  ASSERT_TRUE(Until([&] { return !udpSeen.empty(); }));
+  EXPECT_EQ(udpSeen, (std::vector<Seen>{{5, 55}}));
+}
+
 }  // namespace
