@@ -68,9 +68,9 @@ class SocketTest : public ::testing::Test {
     return Eventually(done, [] {});
   }
 
-  void ConnectToServer() {
+  void ConnectToServer(const std::string& host = "127.0.0.1") {
     const int before = callbacks;
-    ASSERT_TRUE(socket->Connect("127.0.0.1", server->port(), [this] { ++callbacks; }));
+    ASSERT_TRUE(socket->Connect(host, server->port(), [this] { ++callbacks; }));
     ASSERT_TRUE(server->Accept());
     ASSERT_TRUE(Until([&] { return socket->IsConnect() && callbacks == before + 1; }));
   }
@@ -110,7 +110,7 @@ TEST_F(SocketTest, ConnectSendsOnePacketPerPumpAndDeliversToTheTcpListener) {
 }
 
 TEST_F(SocketTest, TwoMessagesInOneReadAreBothQueuedInOrder) {
-  ConnectToServer();
+  ConnectToServer("localhost");  // a host name resolves to its IPv4 address
   server->Send(Join({Message(1, 10), Message(2, 20)}));
   ASSERT_TRUE(Arrives([&] { return socket->ReceiveListCount() == 2; }));
   socket->Pump();
