@@ -243,7 +243,7 @@ def build_segment(pool, index, difficulty, seed):
         if pattern is pyramids and size == "xl":
             size = "l"
         pattern(lay, rng, z0, z1, theme, size, difficulty)
-    if pool != "simple" and index % 3 == 0:
+    if pool != "simple" and index % 2 == 1:
         variable_group(lay, rng, Z_MAX - 3.0, theme, ptype, difficulty)
 
     children = []

@@ -1,0 +1,72 @@
+#include <cstdlib>
+#include <string>
+
+#include "engine/assets/instantiate.h"
+#include "engine/assets/resource_store.h"
+#include "engine/assets/template_error.h"
+#include "game/level/level_run.h"
+#include "game_fixture.h"
+
+namespace {
+
+using testing_support::GameTest;
+
+// Every stored template builds: known component types, good fields, and
+// references that resolve.
+TEST_F(GameTest, EveryTemplateInAssetsInstantiates) {
+  Boot();
+  engine::SceneObject* holder = engine::SceneObject::Create("holder");
+  int count = 0;
+  for (const std::string& path : engine::ResourceStore::Paths(engine::AssetKind::Template)) {
+    auto tmpl = engine::ResourceStore::LoadTemplate(path);
+    ASSERT_TRUE(tmpl) << path;
+    try {
+      if (path.rfind("Scenes/", 0) == 0) {
+        for (const auto& node : tmpl->root().at("objects")) {
+          engine::Template one(path, tmpl->file(), node);
+          engine::Instantiate(one, holder);
+        }
+      } else {
+        ASSERT_NE(engine::Instantiate(*tmpl, holder), nullptr) << path;
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    ++count;
+  }
+  EXPECT_GT(count, 100);
+  Frames(2);
+}
+
+// The committed content is exactly what the generator makes.
+TEST(Content, AssetsMatchTheGenerator) {
+  const std::string cmd = std::string("python3 ") + SINKHOLE_ASSET_DIR + "/../tools/content/generate.py --check";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/content/generate.py and commit the result";
+}
+
+// Every level from 1 to 66 — every template of every pool at least once, and
+// the wrap-around of the pools — played by the steering bot passes every
+// signboard.
+class EveryLevel : public GameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryLevel, TheBotPassesEverySignboard) {
+  const int level = GetParam();
+  Boot();
+  auto* run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
+  run->level = level;
+  run->useBot = true;
+  engine::Ref<sinkhole::LevelRun> ref(run);
+  for (int i = 0; i < 60 * 60 && !ref->done; ++i) Frames(1);
+  ASSERT_TRUE(ref->done) << "level " << level << " did not end";
+  EXPECT_TRUE(ref->won) << "level " << level;
+  const int segments = level <= 5 ? 1 : (level <= 22 ? 2 : 3);
+  ASSERT_EQ(static_cast<int>(ref->judgements.size()), segments);
+  for (const auto& j : ref->judgements) {
+    EXPECT_TRUE(j.passed) << "level " << level << " signboard " << j.index << ": " << j.score << "/" << j.sum;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 67),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
