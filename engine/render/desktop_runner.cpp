@@ -172,7 +172,9 @@ int64_t DesktopRunner::Run(World& world, int64_t frames, std::function<bool()> u
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     int dw = 0, dh = 0;
     if (DisplayUsableSize(dw, dh)) {
-      wo.height = std::max(320, static_cast<int>(static_cast<float>(dh) * options_.heightFraction));
+      // A multiple of 16 rows keeps 9:16 exact, with no stray bar of one pixel.
+      const int rows = static_cast<int>(static_cast<float>(dh) * options_.heightFraction) / 16 * 16;
+      wo.height = std::max(320, rows);
       wo.width = wo.height * kDesignWidth / kDesignHeight;
     }
   }

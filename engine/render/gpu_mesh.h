@@ -24,6 +24,7 @@ class GpuMesh {
 
   Vec3 center() const { return center_; }
   float radius() const { return radius_; }
+  Vec3 extents() const { return extents_; }  // half sizes of the local bounds
 
  private:
   VertexArray vao_;
@@ -32,6 +33,7 @@ class GpuMesh {
   GLsizei indexCount_ = 0;
   Vec3 center_{0, 0, 0};
   float radius_ = 0;
+  Vec3 extents_{0, 0, 0};
 };
 
 }  // namespace engine::gl

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -13,6 +14,23 @@
 
 namespace engine {
 using namespace render_detail;
+
+namespace {
+// Adds the time from its creation to its end to a counter, in milliseconds.
+class PhaseTimer {
+ public:
+  explicit PhaseTimer(float& into) : into_(into), start_(std::chrono::steady_clock::now()) {}
+  ~PhaseTimer() {
+    into_ += std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+  PhaseTimer(const PhaseTimer&) = delete;
+  PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+ private:
+  float& into_;
+  std::chrono::steady_clock::time_point start_;
+};
+}  // namespace
 
 Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>(options)) {}
 Renderer::~Renderer() = default;
@@ -55,8 +73,11 @@ Renderer::Impl::~Impl() = default;
 void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int width, int height) {
   world = &w;
   stats = {};
-  Gather(w);
-  ui->BeginFrame(w);
+  {
+    PhaseTimer t(stats.gatherMs);
+    Gather(w);
+    ui->BeginFrame(w);
+  }
   std::vector<Camera*> cameras;
   for (Camera* c : w.FindAll<Camera>()) {
     if (c->isActiveAndEnabled()) cameras.push_back(c);
@@ -91,7 +112,10 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     DrawCamera(v, framebuffer, x, y);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  ui->DrawOverlays(w, x, y, width, height);
+  {
+    PhaseTimer t(stats.uiMs);
+    ui->DrawOverlays(w, x, y, width, height);
+  }
   ui->EndFrame();
   targets.EndFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -103,7 +127,11 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   for (ImageEffect* e : v.camera->object().GetComponents<ImageEffect>()) {
     if (e->isActiveAndEnabled()) effects.push_back(e);
   }
-  const bool shadows = DrawShadowMap(v);
+  bool shadows = false;
+  {
+    PhaseTimer t(stats.shadowMs);
+    shadows = DrawShadowMap(v);
+  }
   const bool wantsDepthNormals =
       std::any_of(effects.begin(), effects.end(), [](ImageEffect* e) { return e->wantsDepthNormals; });
   if (wantsDepthNormals) DrawDepthNormals(v);
@@ -115,9 +143,15 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
     glViewport(outX + v.x, outY + v.y, v.width, v.height);
     glScissor(outX + v.x, outY + v.y, v.width, v.height);
     glEnable(GL_SCISSOR_TEST);
-    Clear(v);
-    DrawScene(v, shadows);
-    ui->Draw(*world, v);
+    {
+      PhaseTimer t(stats.sceneMs);
+      Clear(v);
+      DrawScene(v, shadows);
+    }
+    {
+      PhaseTimer t(stats.uiMs);
+      ui->Draw(*world, v);
+    }
     glDisable(GL_SCISSOR_TEST);
     return;
   }
@@ -135,10 +169,17 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo.get());
   glViewport(0, 0, v.width, v.height);
   glDisable(GL_SCISSOR_TEST);
-  Clear(v);
   v.fbX = v.fbY = 0;
-  DrawScene(v, shadows);
-  ui->Draw(*world, v);
+  {
+    PhaseTimer t(stats.sceneMs);
+    Clear(v);
+    DrawScene(v, shadows);
+  }
+  {
+    PhaseTimer t(stats.uiMs);
+    ui->Draw(*world, v);
+  }
+  PhaseTimer effectsTime(stats.effectsMs);
   RunEffects(v, effects, scene, framebuffer, outX, outY);
 }
 

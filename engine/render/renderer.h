@@ -10,7 +10,7 @@ namespace engine {
 class World;
 
 struct RendererOptions {
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1024;
 };
 
 // What the last frame drew, for tests and the benchmark.
@@ -22,6 +22,9 @@ struct RenderStats {
   int shadowCasters = 0;
   int holes = 0;
   int uiElements = 0;
+  // Milliseconds spent handing each part to the GL (the driver may finish
+  // the pixels later): gathering, shadow map, cameras' scenes, UI, effects.
+  float gatherMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, effectsMs = 0;
 };
 
 // Draws a world through OpenGL 3.3: every enabled camera in depth order with

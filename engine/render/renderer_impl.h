@@ -49,6 +49,7 @@ struct DrawItem {
   Vec4 color{1, 1, 1, 1};
   Vec3 center{0, 0, 0};  // world bounding sphere
   float radius = 0;
+  Vec3 extents{0, 0, 0};  // half sizes of the world bounding box around center
   bool transparent() const;
 };
 

@@ -96,6 +96,9 @@ void Renderer::Impl::Gather(World& w) {
     item.color = ToVec4(r->material.color);
     item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
     item.radius = item.mesh->radius() * MaxScale(item.model);
+    const Mat3 m(item.model);
+    const Vec3 e = item.mesh->extents();
+    item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
     items.push_back(item);
   }
   for (HoleOpening* h : w.FindAll<HoleOpening>()) {
@@ -167,30 +170,51 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   } else {
     proj = glm::perspectiveLH_NO(cam.fieldOfView * kDeg2Rad, aspect, cam.nearClip, far);
   }
-  const Mat4 inv = glm::inverse(proj * v.view);
+  // Only receivers the camera sees need shadows: the map covers the part of
+  // the view's first shadowDistance that lies between their lowest and
+  // highest points (the ground and what stands on it), not the whole cone.
+  const Frustum view(proj * v.view);
+  float ymin = 1e30f, ymax = -1e30f;
+  Vec3 rlo(1e30f), rhi(-1e30f);
   const Vec3 dir = -sun.towardsLight;  // the way light travels
   const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
-  Vec3 lo(1e30f), hi(-1e30f);
-  for (int i = 0; i < 8; ++i) {
-    Vec4 c = inv * Vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
-    const Vec3 l = Vec3(lightView * (c / c.w));
-    lo = glm::min(lo, l);
-    hi = glm::max(hi, l);
-  }
-  // Only receivers the camera sees need shadows: there is no point in a map
-  // wider than the visible part of the scene.
-  Vec3 rlo(1e30f), rhi(-1e30f);
-  bool anyReceiver = false;
-  const Frustum view(proj * v.view);
   for (const DrawItem& i : items) {
     if (!(i.layerBit & v.mask) || !(i.flags & kReceiveShadows) || !view.Sees(i.center, i.radius)) continue;
+    ymin = std::min(ymin, i.center.y - i.extents.y);
+    ymax = std::max(ymax, i.center.y + i.extents.y);
     const Vec3 l = Vec3(lightView * Vec4(i.center, 1));
     rlo = glm::min(rlo, l - i.radius);
     rhi = glm::max(rhi, l + i.radius);
-    anyReceiver = true;
   }
-  if (!anyReceiver) return false;
+  if (ymin > ymax) return false;
+  const Mat4 inv = glm::inverse(proj * v.view);
+  Vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 c = inv * Vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
+    corners[i] = Vec3(c) / c.w;
+  }
+  Vec3 lo(1e30f), hi(-1e30f);
+  bool any = false;
+  const auto add = [&](const Vec3& p) {
+    const Vec3 l = Vec3(lightView * Vec4(p, 1));
+    lo = glm::min(lo, l);
+    hi = glm::max(hi, l);
+    any = true;
+  };
+  for (const Vec3& c : corners) {
+    if (c.y >= ymin && c.y <= ymax) add(c);
+  }
+  for (int a = 0; a < 8; ++a) {
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if (a & bit) continue;
+      const Vec3 p = corners[a], q = corners[a | bit];
+      for (const float plane : {ymin, ymax}) {
+        if ((p.y - plane) * (q.y - plane) < 0) add(p + (q - p) * ((plane - p.y) / (q.y - p.y)));
+      }
+    }
+  }
+  if (!any) return false;
   lo = glm::max(lo, rlo);
   hi = glm::min(hi, rhi);
   if (lo.x >= hi.x || lo.y >= hi.y) return false;
@@ -324,7 +348,13 @@ void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraV
       return glm::distance(a->center, v.position) > glm::distance(b->center, v.position);
     });
   } else {
-    std::sort(list.begin(), list.end(), BatchKeyLess);
+    // Nearest first inside each batch, so hidden pixels fail the depth test early.
+    std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
+      if (BatchKeyLess(a, b)) return true;
+      if (BatchKeyLess(b, a)) return false;
+      return glm::dot(a->center - v.position, a->center - v.position) <
+             glm::dot(b->center - v.position, b->center - v.position);
+    });
   }
   // Runs of one program share their uniforms; set them once per program.
   std::set<gl::ProgramSet*> prepared;
@@ -490,12 +520,15 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   }
   for (const DrawItem& r : rims) opaque.push_back(&r);
 
+  // What stands on the ground goes first, so the depth test spares the
+  // ground's pixels behind it; the ground then fills the rest except inside
+  // the openings, and the pits show through those.
+  DrawItems(opaque, v, false);
   if (!visibleHoles.empty() && !ground.empty()) DrawHoleMasks(v, visibleHoles);
   DrawItems(ground, v, false);
   glDisable(GL_STENCIL_TEST);
   glStencilMask(0xFF);
   if (!visibleHoles.empty()) DrawPits(v, visibleHoles);
-  DrawItems(opaque, v, false);
   DrawItems(transparent, v, true);
   sun.shadowStrength = savedStrength;
   glDisable(GL_CULL_FACE);

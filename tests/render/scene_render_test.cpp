@@ -39,5 +39,37 @@ TEST_F(SceneRenderTest, HudIsDrawnOverTheSceneByTheUiCamera) {
   EXPECT_GE(offscreen->renderer().stats().uiElements, 4);
 }
 
+// Brightness of the ground at a world point, from the main camera.
+float GroundLuma(const engine::Bitmap& img, const Scene& s, const engine::Vec3& p) {
+  const engine::Vec3 sp = s.camera->GetComponent<engine::Camera>()->WorldToScreenPoint(p);
+  return MeanLuma(img, static_cast<int>(sp.x) - 2, 1280 - static_cast<int>(sp.y) - 2, 5, 5);
+}
+
+class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
+  const bool casts = GetParam();
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  const Scene s = BuildTrackScene(o);
+  engine::MeshRenderer* pillar = AddBox("Pillar", {0, 1.5f, 14}, {1, 3, 1}, Hex(0xffd166));
+  pillar->castShadows = casts;
+  // Where the pillar's shadow falls: along the light's way, on the ground.
+  engine::Vec3 dir = engine::World::Current().FindFirst<engine::Light>()->transform().forward();
+  const engine::Vec3 shade = engine::Vec3(0, 1.5f, 14) + dir * (1.5f / -dir.y);
+  const engine::Vec3 sunny = engine::Vec3(0, 1.5f, 14) - dir * (1.5f / -dir.y);
+  const engine::Bitmap img = Draw(casts ? "shadow" : "no_shadow");
+  const float dark = GroundLuma(img, s, {shade.x, 0, shade.z});
+  const float lit = GroundLuma(img, s, {sunny.x, 0, sunny.z});
+  if (casts) {
+    EXPECT_LT(dark, lit - 30);
+  } else {
+    EXPECT_NEAR(dark, lit, 6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casting, ShadowRenderTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace render_test

@@ -21,17 +21,22 @@ uniform vec2 u_fogRange;  // start, end; end <= start: no fog
 uniform float u_exposure;  // keeps a sunlit top face near its own colour
 
 float ShadowAt(vec3 p) {
-  // Five filtered taps: each is a 2x2 comparison, together a soft edge.
-  float sum = texture(u_shadowMap, p) * 2.0;
-  sum += texture(u_shadowMap, p + vec3(-u_shadowTexel.x, -u_shadowTexel.y, 0.0) * 1.2);
-  sum += texture(u_shadowMap, p + vec3(u_shadowTexel.x, -u_shadowTexel.y, 0.0) * 1.2);
-  sum += texture(u_shadowMap, p + vec3(-u_shadowTexel.x, u_shadowTexel.y, 0.0) * 1.2);
-  sum += texture(u_shadowMap, p + vec3(u_shadowTexel.x, u_shadowTexel.y, 0.0) * 1.2);
+  // Each tap compares 2x2 texels. Two far-apart taps that agree mean the
+  // point is well inside light or shadow; only near an edge do five taps
+  // blur it into a soft penumbra.
+  vec3 a = vec3(-u_shadowTexel.x, -u_shadowTexel.y, 0.0) * 1.2;
+  vec3 b = vec3(u_shadowTexel.x, -u_shadowTexel.y, 0.0) * 1.2;
+  float s0 = texture(u_shadowMap, p + a);
+  float s1 = texture(u_shadowMap, p - a);
+  if (s0 == s1 && (s0 == 0.0 || s0 == 1.0)) return s0;
+  float sum = s0 + s1 + texture(u_shadowMap, p) * 2.0;
+  sum += texture(u_shadowMap, p + b);
+  sum += texture(u_shadowMap, p - b);
   return sum / 6.0;
 }
 
-float Shadow() {
-  if (u_shadowStrength <= 0.0 || u_receiveShadows < 0.5) return 1.0;
+float Shadow(float diffuse) {
+  if (u_shadowStrength <= 0.0 || u_receiveShadows < 0.5 || diffuse <= 0.0) return 1.0;
   vec3 p = v_shadowPos.xyz / v_shadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Fade out towards the edge of the shadowed area instead of a hard line.
@@ -52,7 +57,7 @@ vec3 Lit(vec3 albedo) {
   float diffuse = max(dot(n, u_lightDir), 0.0);
   // Faces turned to the sky get a little more ambient light than the sides.
   vec3 ambient = u_ambient * (0.82 + 0.18 * n.y);
-  vec3 light = ambient + u_lightColor * diffuse * Shadow();
+  vec3 light = ambient + u_lightColor * diffuse * Shadow(diffuse);
   return albedo * light * u_exposure;
 }
 
