@@ -57,6 +57,7 @@ class Layout:
 
 def path_band(lay, rng, z0, z1, path, width, spacing, theme, size):
     """Rows of blocks across a band of `width` centred on x = path(z)."""
+    spacing_along = spacing * (1.0 + 0.6 * (1.0 - min(1.0, width / 6.0)))
     z = z0
     row = 0
     while z <= z1:
@@ -66,7 +67,7 @@ def path_band(lay, rng, z0, z1, path, width, spacing, theme, size):
         for k in range(count):
             color = theme[(row + k) % len(theme)]
             lay.add(start + k * spacing, z, color, size)
-        z += spacing
+        z += spacing_along
         row += 1
 
 
@@ -74,7 +75,7 @@ def snake(lay, rng, z0, z1, theme, size, difficulty):
     amp = 2.5 + 5.0 * difficulty
     period = max(24.0, amp * 2 * math.pi / 0.8)  # steepest slope 2πA/P ≤ 0.8
     phase = rng.uniform(0, 2 * math.pi)
-    width = 2.0 + 3.0 * difficulty
+    width = 2.0 + 7.0 * difficulty
     spacing = SIZES[size][0] + 0.5
     path_band(lay, rng, z0, z1, lambda z: amp * math.sin(phase + 2 * math.pi * (z - z0) / period), width, spacing,
               theme, size)
@@ -82,7 +83,7 @@ def snake(lay, rng, z0, z1, theme, size, difficulty):
 
 def zigzag(lay, rng, z0, z1, theme, size, difficulty):
     span = 3.0 + 5.0 * difficulty
-    slope = 0.6 + 0.2 * difficulty
+    slope = 0.6 + 0.3 * difficulty
     seg = span * 2 / slope
     start = rng.choice([-1, 1])
 
@@ -92,14 +93,14 @@ def zigzag(lay, rng, z0, z1, theme, size, difficulty):
         return x * start
 
     spacing = SIZES[size][0] + 0.6
-    path_band(lay, rng, z0, z1, path, 1.5 + 2.5 * difficulty, spacing, theme, size)
+    path_band(lay, rng, z0, z1, path, 1.5 + 6.0 * difficulty, spacing, theme, size)
 
 
 def cluster(lay, rng, z0, z1, theme, size, difficulty):
     edge = SIZES[size][0]
     spacing = edge + 0.3
-    cols = int(4 + 4 * difficulty)
-    rows = max(2, int((z1 - z0) / spacing))
+    cols = int(4 + 7 * difficulty)
+    rows = max(2, int(min(z1 - z0, 8 + 20 * difficulty) / spacing))
     cx = rng.uniform(-4, 4) * difficulty
     for j in range(rows):
         for i in range(cols):
@@ -164,7 +165,7 @@ def lanes(lay, rng, z0, z1, theme, size, difficulty):
     """Two lines that swap sides: a hole that weaves between them gets both."""
     edge = SIZES[size][0]
     spacing = edge + 0.5
-    offset = 1.5 + 1.5 * difficulty
+    offset = 1.5 + 3.5 * difficulty
     amp = 2.0 + 3.0 * difficulty
     period = max(30.0, amp * 2 * math.pi / 0.7)
     z = z0
