@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/platform/image.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -94,7 +96,10 @@ class Image final : public Graphic {
 // A texture shown as it is, with a texture rectangle.
 class RawImage final : public Graphic {
  public:
-  std::string texture;
+  std::string texture;  // resource path
+  // A picture made at run time (a downloaded icon); shown instead of
+  // `texture` while set.
+  std::shared_ptr<const Bitmap> bitmap;
   Rect uvRect{0, 0, 1, 1};
   GraphicKind kind() const override { return GraphicKind::RawImage; }
 };

@@ -167,6 +167,23 @@ TEST_F(Widgets, ScrollViewsGlideAfterAFlingAndDriveTheirScrollbar) {
   EXPECT_NEAR(content->anchoredPosition().y, startY + 900, 1e-2);
 }
 
+TEST_F(Widgets, DraggingAScrollbarHandleMovesItsValue) {
+  auto* bar = Get<engine::Scrollbar>("Scrlbar_V");
+  bar->SetValue(1);
+  float reported = -1;
+  bar->onValueChanged.AddListener([&](float v) { reported = v; });
+  // The handle covers the top quarter of the 300-unit track; 150 units down
+  // out of the 225 it can travel.
+  ASSERT_TRUE(pointer().Drag("Scrlbar_V/Handle", {0, -150}, 6, root));
+  Frames(8);
+  EXPECT_NEAR(bar->value(), 1 - 150.0f / 225, 1e-3);
+  EXPECT_NEAR(reported, bar->value(), 1e-6);
+  // Pressing the empty track puts the handle's middle under the finger.
+  pointer().TapCanvas(*root->GetComponent<engine::Canvas>(), {360 + 330, 640 - 150 - 150 + 37.5f});
+  Frames(3);
+  EXPECT_NEAR(bar->value(), 0, 1e-3);
+}
+
 TEST_F(Widgets, InputFieldsTakeTypedTextWhileFocused) {
   auto* field = Get<InputField>("Input_Name");
   auto* shown = Get<engine::Text>("Input_Name/Text");
