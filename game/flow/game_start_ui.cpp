@@ -1,9 +1,26 @@
+#include "engine/scene/camera.h"
+#include "framework/ui/ui_manager.h"
+#include "framework/ui/ui_panel.h"
+#include "framework/ui/ui_root.h"
 #include "game/flow/game_start.h"
+#include "game/screens/ui_splash_panel.h"
 
 namespace sinkhole {
 
-// Filled in with the panel system.
-void GameStart::StartUi() {}
-void GameStart::ShowSplash() {}
+void GameStart::StartUi() {
+  vorn::UiManager::Instance()->Init();
+  vorn::UiManager::SetSize({720, 1280});
+  if (vorn::UiRoot* root = vorn::UiManager::Instance()->UiRoot()) {
+    if (vorn::UiCamera* ui = root->UiCamera()) {
+      if (engine::Camera* cam = ui->Camera()) cam->orthographic = true;
+    }
+  }
+}
+
+void GameStart::ShowSplash() {
+  if (vorn::UiPanel* pop = vorn::PanelRoot::PopPanel()) {
+    if (auto* splash = pop->NewChildPanel<UiSplashPanel>("UI/UISplash/UiSplashPanel", {})) splash->Show();
+  }
+}
 
 }  // namespace sinkhole
