@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/json_record.h"
+
 namespace sinkhole {
 namespace {
 using json = nlohmann::json;
@@ -30,19 +32,14 @@ void Take(const json& j, const char* key, T& out) {
 }
 }  // namespace
 
-std::string UserData::ToJson() const {
-  nlohmann::ordered_json j;
-  j["RoleName"] = RoleName;
-  j["CurSkinId"] = CurSkinId;
-  j["SkinList"] = SkinList;
-  j["Coin"] = Coin;
-  j["IsShake"] = IsShake;
-  j["IsSound"] = IsSound;
-  j["MaxScore"] = MaxScore;
-  j["Level"] = Level;
-  j["PlayCount"] = PlayCount;
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+// Keys in the field order, as the save file keeps them.
+void to_json(nlohmann::ordered_json& j, const UserData& d) {
+  j = nlohmann::ordered_json{{"RoleName", d.RoleName}, {"CurSkinId", d.CurSkinId}, {"SkinList", d.SkinList},
+                             {"Coin", d.Coin},         {"IsShake", d.IsShake},     {"IsSound", d.IsSound},
+                             {"MaxScore", d.MaxScore}, {"Level", d.Level},         {"PlayCount", d.PlayCount}};
 }
+
+std::string UserData::ToJson() const { return engine::ToJsonText(*this); }
 
 std::optional<UserData> UserData::FromJson(const std::string& text) {
   const json j = json::parse(text, nullptr, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +27,7 @@ struct UserData {
   // defaults; nothing when the text is not a JSON object.
   static std::optional<UserData> FromJson(const std::string& text);
 };
+
+void to_json(nlohmann::ordered_json& j, const UserData& d);
 
 }  // namespace sinkhole
