@@ -24,7 +24,41 @@ void Canvas::OnCreate() {
   UpdatePlacement();
 }
 
-void Canvas::OnEnable() { UpdatePlacement(); }
+void Canvas::OnEnable() {
+  auto& r = Registry();
+  if (std::find(r.begin(), r.end(), this) == r.end()) r.emplace_back(this);
+  UpdatePlacement();
+}
+
+void Canvas::OnDisable() {
+  std::erase_if(Registry(), [this](const Ref<Canvas>& c) { return c.get() == this || !c; });
+}
+
+std::vector<Ref<Canvas>>& Canvas::Registry() {
+  static std::vector<Ref<Canvas>> canvases;
+  return canvases;
+}
+
+std::vector<Canvas*> Canvas::Enabled(const World& world) {
+  std::vector<Canvas*> out;
+  for (const Ref<Canvas>& ref : Registry()) {
+    Canvas* c = ref.get();
+    if (c && &c->object().world() == &world && c->isActiveAndEnabled()) out.push_back(c);
+  }
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return HierarchyBefore(a->object(), b->object()); });
+  return out;
+}
+
+namespace {
+std::vector<int> HierarchyPath(const SceneObject& o) {
+  std::vector<int> path;
+  for (const SceneObject* p = &o; p; p = p->parent()) path.push_back(p->siblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+}  // namespace
+
+bool HierarchyBefore(const SceneObject& a, const SceneObject& b) { return HierarchyPath(a) < HierarchyPath(b); }
 
 void Canvas::LateUpdate() {
   if (!isRootCanvas()) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -8,6 +10,7 @@ namespace engine {
 
 class Camera;
 class RectTransform;
+class World;
 
 // The engine's "UI" layer: UI objects live on it and the UI camera draws it.
 constexpr int kUiLayer = 5;
@@ -59,10 +62,21 @@ class Canvas final : public Component {
   // Puts the Transform where the render mode says (screen-space roots).
   void UpdatePlacement();
 
+  // The enabled canvases of `world` on active objects, in hierarchy order.
+  // Drawing and hit tests start from these instead of walking the world.
+  static std::vector<Canvas*> Enabled(const World& world);
+
   void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
+
+ private:
+  static std::vector<Ref<Canvas>>& Registry();
 };
+
+// Orders objects as a depth-first walk of the scene meets them.
+bool HierarchyBefore(const SceneObject& a, const SceneObject& b);
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };

@@ -24,7 +24,7 @@ int ModeRank(RenderMode m) {
 void Visit(SceneObject& o, CanvasDrawList* list, std::vector<CanvasDrawList>& out) {
   if (!o.activeInHierarchy() || o.destroying()) return;
   if (Canvas* c = o.GetComponent<Canvas>()) {
-    if (!c->enabled()) return;  // a switched-off canvas hides its whole tree
+    if (!c->enabled()) return;  // a switched-off nested canvas hides its tree
     if (!list) {
       out.push_back({c, {}});
       list = &out.back();
@@ -45,7 +45,9 @@ void Visit(SceneObject& o, CanvasDrawList* list, std::vector<CanvasDrawList>& ou
 
 std::vector<CanvasDrawList> CollectUiDrawList(const World& world) {
   std::vector<CanvasDrawList> out;
-  for (SceneObject* root : world.roots()) Visit(*root, nullptr, out);
+  for (Canvas* c : Canvas::Enabled(world)) {
+    if (c->isRootCanvas()) Visit(c->object(), nullptr, out);
+  }
   std::stable_sort(out.begin(), out.end(), [](const CanvasDrawList& a, const CanvasDrawList& b) {
     const int ra = ModeRank(a.canvas->renderMode), rb = ModeRank(b.canvas->renderMode);
     if (ra != rb) return ra < rb;

@@ -10,11 +10,26 @@
 
 namespace engine {
 
+std::vector<Ref<EventSystem>>& EventSystem::Registry() {
+  static std::vector<Ref<EventSystem>> systems;
+  return systems;
+}
+
+void EventSystem::OnEnable() {
+  auto& r = Registry();
+  if (std::find(r.begin(), r.end(), this) == r.end()) r.emplace_back(this);
+}
+
+void EventSystem::OnDisable() {
+  std::erase_if(Registry(), [this](const Ref<EventSystem>& e) { return e.get() == this || !e; });
+}
+
 EventSystem* EventSystem::current() {
-  World* w = World::CurrentOrNull();
+  const World* w = World::CurrentOrNull();
   if (!w) return nullptr;
-  for (EventSystem* e : w->FindAll<EventSystem>()) {
-    if (e->isActiveAndEnabled()) return e;
+  for (const Ref<EventSystem>& ref : Registry()) {
+    EventSystem* e = ref.get();
+    if (e && &e->object().world() == w && e->isActiveAndEnabled()) return e;
   }
   return nullptr;
 }
@@ -59,12 +74,9 @@ void EventSystem::Update() {
   }
 }
 
-EventSystem* PointerInputModule::system() const {
-  EventSystem* own = object().GetComponent<EventSystem>();
-  return own && own == EventSystem::current() ? own : nullptr;
-}
-
 void PointerInputModule::Update() {
+  EventSystem* own = object().GetComponent<EventSystem>();
+  system_ = own && own == EventSystem::current() ? own : nullptr;
   EventSystem* es = system();
   if (!es) return;
   data_.eventSystem = es;

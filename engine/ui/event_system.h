@@ -168,8 +168,8 @@ SceneObject* ExecuteHierarchy(SceneObject* o, Fn&& fn) {
 }  // namespace ui_events
 
 // The world's UI event hub: the selected object, raycasts into every canvas
-// with a GraphicRaycaster, and the update-select event each frame. The first
-// enabled event system of the world is the current one; others stay quiet.
+// with a GraphicRaycaster, and the update-select event each frame. The event
+// system enabled first in the world is the current one; others stay quiet.
 class EventSystem final : public Component {
  public:
   // Pixels the pointer must move from the press before a drag begins.
@@ -188,8 +188,12 @@ class EventSystem final : public Component {
   bool IsPointerOverGameObject() const;
 
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  static std::vector<Ref<EventSystem>>& Registry();
+
   Ref<SceneObject> selected_;
   bool selecting_ = false;
 };
@@ -216,8 +220,9 @@ class PointerInputModule final : public Component {
   void Locate(const Vec2& p);
   void DragStep();
   void HandleEnterExit(SceneObject* target);
-  EventSystem* system() const;
+  EventSystem* system() const { return system_.get(); }
 
+  Ref<EventSystem> system_;  // the current event system, for this Update
   PointerEventData data_;
   bool held_ = false;
   Vec2 lastPosition_{0, 0};

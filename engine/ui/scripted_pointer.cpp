@@ -23,7 +23,10 @@ SceneObject* Search(SceneObject& o, std::string_view name) {
 
 ScriptedPointer& ScriptedPointer::Get() {
   World& w = World::Current();
-  if (ScriptedPointer* p = w.FindFirst<ScriptedPointer>(true)) return *p;
+  // It lives on a root object of its own: no need to walk the scene.
+  for (SceneObject* r : w.roots()) {
+    if (ScriptedPointer* p = r->GetComponent<ScriptedPointer>()) return *p;
+  }
   SceneObject* o = SceneObject::Create("ScriptedPointer");
   o->MarkPersistent();
   return *o->AddComponent<ScriptedPointer>();
