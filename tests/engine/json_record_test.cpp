@@ -14,7 +14,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Score, name, points, history)
 TEST(JsonRecord, RoundTripsAndRefusesWhatDoesNotFit) {
   const Score s{"Player", 42, {1, 2}};
   const std::string text = engine::ToJsonText(s);
-  EXPECT_EQ(text, R"({"name":"Player","points":42,"history":[1,2]})");
+  EXPECT_EQ(text, R"({"history":[1,2],"name":"Player","points":42})");  // plain records sort their keys
   auto back = engine::FromJsonText<Score>(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->points, 42);
