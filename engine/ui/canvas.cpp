@@ -45,7 +45,8 @@ std::vector<Canvas*> Canvas::Enabled(const World& world) {
     Canvas* c = ref.get();
     if (c && &c->object().world() == &world && c->isActiveAndEnabled()) out.push_back(c);
   }
-  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return HierarchyBefore(a->object(), b->object()); });
+  std::sort(out.begin(), out.end(),
+            [](const Canvas* a, const Canvas* b) { return HierarchyBefore(a->object(), b->object()); });
   return out;
 }
 
@@ -58,7 +59,9 @@ std::vector<int> HierarchyPath(const SceneObject& o) {
 }
 }  // namespace
 
-bool HierarchyBefore(const SceneObject& a, const SceneObject& b) { return HierarchyPath(a) < HierarchyPath(b); }
+bool HierarchyBefore(const SceneObject& a, const SceneObject& b) {
+  return HierarchyPath(a) < HierarchyPath(b);
+}
 
 void Canvas::LateUpdate() {
   if (!isRootCanvas()) return;

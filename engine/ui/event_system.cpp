@@ -219,8 +219,10 @@ void PointerInputModule::HandleEnterExit(SceneObject* target) {
   for (const Ref<SceneObject>& n : chain) {
     SceneObject* o = n.get();
     if (!o) continue;
-    const bool before = std::any_of(old.begin(), old.end(), [o](const Ref<SceneObject>& r) { return r.get() == o; });
-    if (!before) ui_events::Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& x) { x.OnPointerEnter(data_); });
+    const bool before =
+        std::any_of(old.begin(), old.end(), [o](const Ref<SceneObject>& r) { return r.get() == o; });
+    if (!before)
+      ui_events::Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& x) { x.OnPointerEnter(data_); });
   }
 }
 

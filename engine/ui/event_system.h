@@ -31,15 +31,15 @@ struct BaseEventData {
 
 // The pointer as the event system sees it; handed to every pointer handler.
 struct PointerEventData : BaseEventData {
-  Vec2 position{0, 0};       // screen pixels, origin bottom left
-  Vec2 delta{0, 0};          // movement since the previous pointer event
+  Vec2 position{0, 0};  // screen pixels, origin bottom left
+  Vec2 delta{0, 0};     // movement since the previous pointer event
   Vec2 pressPosition{0, 0};
-  RaycastResult pointerCurrentRaycast;  // topmost hit at `position`
-  RaycastResult pointerPressRaycast;    // topmost hit at the press
-  Ref<SceneObject> pointerEnter;        // the object the pointer is over
-  Ref<SceneObject> pointerPress;        // the object that took the press
-  Ref<SceneObject> rawPointerPress;     // the object hit at the press
-  Ref<SceneObject> pointerDrag;         // the object that takes the drag
+  RaycastResult pointerCurrentRaycast;    // topmost hit at `position`
+  RaycastResult pointerPressRaycast;      // topmost hit at the press
+  Ref<SceneObject> pointerEnter;          // the object the pointer is over
+  Ref<SceneObject> pointerPress;          // the object that took the press
+  Ref<SceneObject> rawPointerPress;       // the object hit at the press
+  Ref<SceneObject> pointerDrag;           // the object that takes the drag
   std::vector<Ref<SceneObject>> hovered;  // pointerEnter and its parents
   bool eligibleForClick = false;
   bool dragging = false;
@@ -247,8 +247,20 @@ class EventTrigger : public Component,
                      public SubmitHandler {
  public:
   enum class Kind {
-    PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, InitializePotentialDrag, BeginDrag,
-    Drag, EndDrag, Drop, Select, Deselect, UpdateSelected, Submit
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    InitializePotentialDrag,
+    BeginDrag,
+    Drag,
+    EndDrag,
+    Drop,
+    Select,
+    Deselect,
+    UpdateSelected,
+    Submit
   };
   struct Entry {
     Kind kind;

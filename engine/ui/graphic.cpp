@@ -72,9 +72,9 @@ void Image::SetFillAmount(float amount) {
 namespace {
 
 struct RadialSetup {
-  Vec2 centre;       // in the unit square
-  float startDeg;    // direction of the first filled edge
-  float totalDeg;    // sweep of a full fill
+  Vec2 centre;     // in the unit square
+  float startDeg;  // direction of the first filled edge
+  float totalDeg;  // sweep of a full fill
 };
 
 RadialSetup Radial(FillMethod method, int origin, bool clockwise) {
@@ -153,9 +153,7 @@ std::vector<UiVertex> Image::BuildMesh() const {
     poly = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   }
   std::vector<UiVertex> out;
-  const auto vertex = [&](Vec2 n) {
-    return UiVertex{Vec2(rr.x, rr.y) + n * Vec2(rr.width, rr.height), n};
-  };
+  const auto vertex = [&](Vec2 n) { return UiVertex{Vec2(rr.x, rr.y) + n * Vec2(rr.width, rr.height), n}; };
   // A fan from the first point: every polygon here is star-shaped from it
   // (a rectangle, or a sector seen from its centre).
   for (size_t i = 1; i + 1 < poly.size(); ++i) {

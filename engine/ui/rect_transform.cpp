@@ -207,7 +207,8 @@ RectTransform::Corners3 RectTransform::GetWorldCorners() const {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
   const Rect r = rect();
   const Mat4& m = object().transform().localToWorld();
-  const Vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  const Vec2 local[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   Corners3 out;
   for (int i = 0; i < 4; ++i) out[i] = Vec3(m * Vec4(local[i], 0, 1));
   return out;
@@ -226,7 +227,8 @@ RectTransform::Corners2 RectTransform::GetCanvasCorners() const {
   const Rect base = top ? top->rect() : Rect{};
   const Mat4 m = LocalToCanvasMatrix();
   const Rect r = rect();
-  const Vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  const Vec2 local[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   for (int i = 0; i < 4; ++i) out[i] = Vec2(m * Vec4(local[i], 0, 1)) - Vec2(base.x, base.y);
   return out;
 }

@@ -51,8 +51,8 @@ class RectTransform final : public Component {
   void SetSize(const Vec2& size);
   // Every layout field at once (template loading): one update of the
   // Transform and of the children.
-  void SetLayout(const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& pivot, const Vec2& anchoredPosition,
-                 const Vec2& sizeDelta);
+  void SetLayout(const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& pivot,
+                 const Vec2& anchoredPosition, const Vec2& sizeDelta);
 
   // The rectangle in local space: x, y are its bottom-left corner relative
   // to the pivot.

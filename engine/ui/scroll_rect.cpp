@@ -22,7 +22,8 @@ Mat4 Relative(const RectTransform& from, const RectTransform& to) {
 }
 
 Rect BoundsOf(const Rect& r, const Mat4& m) {
-  const Vec2 pts[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  const Vec2 pts[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   Vec2 lo(1e30f), hi(-1e30f);
   for (const Vec2& p : pts) {
     const Vec2 q(m * Vec4(p, 0, 1));
@@ -89,8 +90,8 @@ Vec2 ScrollRect::ClampOffset(const Vec2& delta) const {
   for (int a = 0; a < 2; ++a) {
     if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
     const float lo = Lo(cb, a) + delta[a], hi = lo + Size(cb, a);
-    const float minOffset = Lo(vb, a) - lo;                  // > 0: a gap at the low end
-    const float maxOffset = Lo(vb, a) + Size(vb, a) - hi;    // < 0: a gap at the high end
+    const float minOffset = Lo(vb, a) - lo;                // > 0: a gap at the low end
+    const float maxOffset = Lo(vb, a) + Size(vb, a) - hi;  // < 0: a gap at the high end
     if (minOffset < -0.001f) {
       offset[a] = minOffset;
     } else if (maxOffset > 0.001f) {

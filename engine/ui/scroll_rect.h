@@ -66,9 +66,9 @@ class ScrollRect final : public Component,
 
   bool dragging_ = false;
   Vec2 velocity_{0, 0};
-  Vec2 pointerStart_{0, 0};    // viewport space
-  Vec2 lastPointer_{0, 0};     // viewport space
-  Vec2 prevContent_{0, 0};     // content position last frame (viewport space)
+  Vec2 pointerStart_{0, 0};  // viewport space
+  Vec2 lastPointer_{0, 0};   // viewport space
+  Vec2 prevContent_{0, 0};   // content position last frame (viewport space)
   bool scrollbarUpdate_ = false;
 };
 

@@ -166,7 +166,8 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
   RectTransform* handle = handleRect.get();
   if (track && handle && handle->ContainsScreenPoint(e.position)) {
     Vec2 pointer, middle;
-    if (track->ScreenPointToLocal(e.position, pointer) && track->ScreenPointToLocal(handle->ScreenCenter(), middle)) {
+    if (track->ScreenPointToLocal(e.position, pointer) &&
+        track->ScreenPointToLocal(handle->ScreenCenter(), middle)) {
       grabOffset_ = pointer - middle;
     }
     return;

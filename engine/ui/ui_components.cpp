@@ -22,7 +22,8 @@ void ReadEnum(FieldReader& f, std::string_view key, const std::vector<std::strin
   out = static_cast<E>(v);
 }
 
-const std::vector<std::string_view> kDirections = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+const std::vector<std::string_view> kDirections = {"LeftToRight", "RightToLeft", "BottomToTop",
+                                                   "TopToBottom"};
 
 void LoadGraphic(Graphic& g, FieldReader& f) {
   f.Read("color", g.color);
@@ -105,8 +106,8 @@ void RegisterGraphics() {
     f.Read("fontSize", t.fontSize);
     ReadEnum(f, "fontStyle", {"Normal", "Bold", "Italic", "BoldItalic"}, t.fontStyle);
     ReadEnum(f, "alignment",
-             {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
-              "LowerCenter", "LowerRight"},
+             {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+              "LowerLeft", "LowerCenter", "LowerRight"},
              t.alignment);
     f.Read("richText", t.richText);
     f.Read("lineSpacing", t.lineSpacing);
@@ -123,9 +124,8 @@ void RegisterWidgets() {
     f.ReadComponent("graphic", t.graphic);
     f.ReadComponent("group", t.group);
   });
-  ComponentRegistry::Register<ToggleGroup>("ToggleGroup", [](ToggleGroup& g, FieldReader& f) {
-    f.Read("allowSwitchOff", g.allowSwitchOff);
-  });
+  ComponentRegistry::Register<ToggleGroup>(
+      "ToggleGroup", [](ToggleGroup& g, FieldReader& f) { f.Read("allowSwitchOff", g.allowSwitchOff); });
   ComponentRegistry::Register<Slider>("Slider", [](Slider& s, FieldReader& f) {
     LoadSelectable(s, f);
     f.ReadComponent("fillRect", s.fillRect);
@@ -162,7 +162,8 @@ void RegisterWidgets() {
   });
   ComponentRegistry::Register<InputField>("InputField", [](InputField& i, FieldReader& f) {
     LoadSelectable(i, f);
-    ReadEnum(f, "contentType", {"Standard", "Password", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Pin"},
+    ReadEnum(f, "contentType",
+             {"Standard", "Password", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Pin"},
              i.contentType);
     f.Read("characterLimit", i.characterLimit);
     f.Read("readOnly", i.readOnly);

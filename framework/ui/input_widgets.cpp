@@ -23,7 +23,8 @@ void SUiPassEvent::PassClick(SceneObject& o, engine::PointerEventData& e) {
     if (!dynamic_cast<engine::PointerClickHandler*>(c.get())) submitOnly.push_back(c);
   }
   for (const auto& ref : submitOnly) {
-    if (engine::Component* c = ref.get(); c && c->isActiveAndEnabled()) dynamic_cast<engine::SubmitHandler*>(c)->OnSubmit(e);
+    if (engine::Component* c = ref.get(); c && c->isActiveAndEnabled())
+      dynamic_cast<engine::SubmitHandler*>(c)->OnSubmit(e);
   }
   ui_events::Execute<engine::PointerClickHandler>(&o, [&](auto& h) { h.OnPointerClick(e); });
 }

@@ -28,8 +28,8 @@ void Joystick::OnStart() {
   if (touchArea.width > 1 || touchArea.height > 1) {
     const engine::Screen& s = object().world().screen();
     const float w = static_cast<float>(std::max(1, s.width)), h = static_cast<float>(std::max(1, s.height));
-    touchArea = {touchArea.x * scaleFactor / w, touchArea.y * scaleFactor / h, touchArea.width * scaleFactor / w,
-                 touchArea.height * scaleFactor / h};
+    touchArea = {touchArea.x * scaleFactor / w, touchArea.y * scaleFactor / h,
+                 touchArea.width * scaleFactor / w, touchArea.height * scaleFactor / h};
   }
   if (engine::SceneObject* knob = joystick.get()) joystickDefaultLocalPos = knob->transform().localPosition();
   isStarted = true;

@@ -16,7 +16,8 @@ using engine::Transform;
 
 namespace {
 
-void SetCallback(SceneObject* o, ObjectAction action, EventTriggerListener::VoidDelegate EventTriggerListener::*field) {
+void SetCallback(SceneObject* o, ObjectAction action,
+                 EventTriggerListener::VoidDelegate EventTriggerListener::*field) {
   if (!action || engine::IsNull(o)) return;
   EventTriggerListener::Get(o)->*field = std::move(action);
 }
@@ -38,11 +39,21 @@ T* WidgetOn(SceneObject* obj, std::string_view resName) {
 
 }  // namespace
 
-void OnClick(SceneObject* o, ObjectAction action) { SetCallback(o, std::move(action), &EventTriggerListener::onClick); }
-void OnDown(SceneObject* o, ObjectAction action) { SetCallback(o, std::move(action), &EventTriggerListener::onDown); }
-void OnUp(SceneObject* o, ObjectAction action) { SetCallback(o, std::move(action), &EventTriggerListener::onUp); }
-void OnEnter(SceneObject* o, ObjectAction action) { SetCallback(o, std::move(action), &EventTriggerListener::onEnter); }
-void OnExit(SceneObject* o, ObjectAction action) { SetCallback(o, std::move(action), &EventTriggerListener::onExit); }
+void OnClick(SceneObject* o, ObjectAction action) {
+  SetCallback(o, std::move(action), &EventTriggerListener::onClick);
+}
+void OnDown(SceneObject* o, ObjectAction action) {
+  SetCallback(o, std::move(action), &EventTriggerListener::onDown);
+}
+void OnUp(SceneObject* o, ObjectAction action) {
+  SetCallback(o, std::move(action), &EventTriggerListener::onUp);
+}
+void OnEnter(SceneObject* o, ObjectAction action) {
+  SetCallback(o, std::move(action), &EventTriggerListener::onEnter);
+}
+void OnExit(SceneObject* o, ObjectAction action) {
+  SetCallback(o, std::move(action), &EventTriggerListener::onExit);
+}
 
 void OnDrag(SceneObject* o, std::function<void(engine::Vec2)> action) {
   if (!action || engine::IsNull(o)) return;
@@ -66,20 +77,34 @@ void SetBtnOnClickListener(SceneObject* o, ObjectAction action) {
 
 engine::Text* GetTextByName(SceneObject* obj, std::string_view n) { return WidgetOn<engine::Text>(obj, n); }
 engine::Text* GetTextByName(Transform* tr, std::string_view n) { return WidgetOn<engine::Text>(tr, n); }
-engine::Image* GetImageByName(SceneObject* obj, std::string_view n) { return WidgetOn<engine::Image>(obj, n); }
+engine::Image* GetImageByName(SceneObject* obj, std::string_view n) {
+  return WidgetOn<engine::Image>(obj, n);
+}
 engine::Image* GetImageByName(Transform* tr, std::string_view n) { return WidgetOn<engine::Image>(tr, n); }
-engine::RawImage* GetRawImageByName(SceneObject* obj, std::string_view n) { return WidgetOn<engine::RawImage>(obj, n); }
-engine::RawImage* GetRawImageByName(Transform* tr, std::string_view n) { return WidgetOn<engine::RawImage>(tr, n); }
-engine::Button* GetButtonByName(SceneObject* obj, std::string_view n) { return WidgetOn<engine::Button>(obj, n); }
+engine::RawImage* GetRawImageByName(SceneObject* obj, std::string_view n) {
+  return WidgetOn<engine::RawImage>(obj, n);
+}
+engine::RawImage* GetRawImageByName(Transform* tr, std::string_view n) {
+  return WidgetOn<engine::RawImage>(tr, n);
+}
+engine::Button* GetButtonByName(SceneObject* obj, std::string_view n) {
+  return WidgetOn<engine::Button>(obj, n);
+}
 engine::Button* GetButtonByName(Transform* tr, std::string_view n) { return WidgetOn<engine::Button>(tr, n); }
-engine::Toggle* GetToggleByName(SceneObject* obj, std::string_view n) { return WidgetOn<engine::Toggle>(obj, n); }
+engine::Toggle* GetToggleByName(SceneObject* obj, std::string_view n) {
+  return WidgetOn<engine::Toggle>(obj, n);
+}
 engine::Toggle* GetToggleByName(Transform* tr, std::string_view n) { return WidgetOn<engine::Toggle>(tr, n); }
-engine::Slider* GetSliderByName(SceneObject* obj, std::string_view n) { return WidgetOn<engine::Slider>(obj, n); }
+engine::Slider* GetSliderByName(SceneObject* obj, std::string_view n) {
+  return WidgetOn<engine::Slider>(obj, n);
+}
 engine::Slider* GetSliderByName(Transform* tr, std::string_view n) { return WidgetOn<engine::Slider>(tr, n); }
 engine::Scrollbar* GetScrollbarByName(SceneObject* obj, std::string_view n) {
   return WidgetOn<engine::Scrollbar>(obj, n);
 }
-engine::Scrollbar* GetScrollbarByName(Transform* tr, std::string_view n) { return WidgetOn<engine::Scrollbar>(tr, n); }
+engine::Scrollbar* GetScrollbarByName(Transform* tr, std::string_view n) {
+  return WidgetOn<engine::Scrollbar>(tr, n);
+}
 engine::InputField* GetInputFieldByName(SceneObject* obj, std::string_view n) {
   return WidgetOn<engine::InputField>(obj, n);
 }

@@ -18,12 +18,10 @@ void RegisterUiFrameworkComponents() {
     f.Read("touchArea", j.touchArea);
     f.Read("locked", j.locked);
   });
-  ComponentRegistry::Register<STabButton>("STabButton", [](STabButton& t, FieldReader& f) {
-    f.Read("GroupId", t.GroupId);
-  });
-  ComponentRegistry::Register<SButtonOnOrOff>("SButtonOnOrOff", [](SButtonOnOrOff& b, FieldReader& f) {
-    f.Read("On", b.On);
-  });
+  ComponentRegistry::Register<STabButton>(
+      "STabButton", [](STabButton& t, FieldReader& f) { f.Read("GroupId", t.GroupId); });
+  ComponentRegistry::Register<SButtonOnOrOff>("SButtonOnOrOff",
+                                              [](SButtonOnOrOff& b, FieldReader& f) { f.Read("On", b.On); });
 }
 
 }  // namespace vorn

@@ -29,7 +29,8 @@ void UiManager::OnCreate() {
   _size = {0, 0};
   root_ = SceneExtend::AddChildComponent<vorn::UiRoot>(&object());
   root_->object().transform().SetPosition({0, 1000, 0});
-  if (vorn::UiCanvas* canvas = root_->UiCanvas()) panelRoot_ = canvas->object().AddComponent<vorn::PanelRoot>();
+  if (vorn::UiCanvas* canvas = root_->UiCanvas())
+    panelRoot_ = canvas->object().AddComponent<vorn::PanelRoot>();
 }
 
 vorn::PanelRoot* UiManager::PanelRoot() { return Instance()->panelRoot_.get(); }
@@ -37,7 +38,8 @@ vorn::PanelRoot* UiManager::PanelRoot() { return Instance()->panelRoot_.get(); }
 void UiManager::SetSize(const engine::Vec2& size) {
   UiManager* m = Instance();
   _size = size;
-  if (vorn::UiRoot* root = m->UiRoot(); root && root->UiCanvas()) root->UiCanvas()->SetReferenceResolution(size);
+  if (vorn::UiRoot* root = m->UiRoot(); root && root->UiCanvas())
+    root->UiCanvas()->SetReferenceResolution(size);
   ScreenAdaptive();
 }
 

@@ -39,7 +39,8 @@ std::string UiPanel::GetPanelNameByResPath(std::string_view resPath) {
 }
 
 SceneObject* UiPanel::CreatePanelObjByResPath(std::string_view resPath) {
-  if (resPath.find('/') == std::string_view::npos) return SceneExtend::CreateLocalEmptyChild(&object(), resPath);
+  if (resPath.find('/') == std::string_view::npos)
+    return SceneExtend::CreateLocalEmptyChild(&object(), resPath);
   tmpTemplate = SResources::Load<engine::Template>(resPath);
   if (!tmpTemplate) {
     Log::Error("no panel template '", resPath, "'");

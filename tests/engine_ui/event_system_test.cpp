@@ -46,7 +46,8 @@ class Recorder final : public EventTrigger {
 
 class Events : public UiTest {
  public:
-  Recorder* Target(const std::string& name, Vec2 centre, Vec2 size = {100, 100}, SceneObject* parent = nullptr) {
+  Recorder* Target(const std::string& name, Vec2 centre, Vec2 size = {100, 100},
+                   SceneObject* parent = nullptr) {
     engine::Image* img = ImageAt(parent ? parent : canvasObject, name, centre, size);
     auto* r = img->object().AddComponent<Recorder>();
     r->log = log;
@@ -99,7 +100,8 @@ TEST_F(Events, DragsGoToThePressedObjectWithTheMovementSinceTheLastEvent) {
   EXPECT_TRUE(b->drags.empty());
   // The finger slid onto B: A was left, B entered; no click anywhere.
   EXPECT_NE(std::find(log->begin(), log->end(), "B:enter"), log->end());
-  EXPECT_EQ(std::count(log->begin(), log->end(), "A:click") + std::count(log->begin(), log->end(), "B:click"), 0);
+  EXPECT_EQ(std::count(log->begin(), log->end(), "A:click") + std::count(log->begin(), log->end(), "B:click"),
+            0);
 }
 
 TEST_F(Events, ClicksOnALabelReachTheButtonBelowIt) {

@@ -14,8 +14,8 @@ using engine::Vec2;
 using ui_testing::UiTest;
 
 struct MeshStats {
-  float area = 0;          // as a fraction of the rectangle
-  Vec2 centroid{0, 0};     // in the unit square
+  float area = 0;       // as a fraction of the rectangle
+  Vec2 centroid{0, 0};  // in the unit square
   bool counterClockwise = true;
 };
 
@@ -121,7 +121,9 @@ TEST_P(RichText, ParsesIntoColouredRuns) {
 
 const RichCase kRich[] = {
     {"Plain", "Level 12", {{"Level 12", kWhite}}},
-    {"ColouredWord", "Get <color=#ff0000>500</color> coins", {{"Get ", kWhite}, {"500", kRed}, {" coins", kWhite}}},
+    {"ColouredWord",
+     "Get <color=#ff0000>500</color> coins",
+     {{"Get ", kWhite}, {"500", kRed}, {" coins", kWhite}}},
     {"NestedColoursUnwind",
      "<color=#ff0000>a<color=#00ff00>b</color>c</color>",
      {{"a", kRed}, {"b", Color{0, 1, 0, 1}}, {"c", kRed}}},
@@ -130,7 +132,8 @@ const RichCase kRich[] = {
     {"BadColourIsText", "<color=red>x</color>", {{"<color=red>x</color>", kWhite}}},
     {"LoneClosingTagIsText", "a</color>b", {{"a</color>b", kWhite}}},
     {"UnclosedAngle", "1 < 2 <color=#ff0000>3", {{"1 < 2 ", kWhite}, {"3", kRed}}},
-    {"BoldAndSize", "<b>big <size=40>deal</size></b>",
+    {"BoldAndSize",
+     "<b>big <size=40>deal</size></b>",
      {{"big ", kWhite, true}, {"deal", kWhite, true, false, 40}}},
     {"EmptyTagsLeaveNoRuns", "<color=#ff0000></color>", {}},
     {"ChineseText", "<color=#ff0000>金币</color>x2", {{"金币", kRed}, {"x2", kWhite}}},

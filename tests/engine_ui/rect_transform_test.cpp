@@ -40,7 +40,14 @@ TEST_P(Layout, PlacesTheRectangleAgainstItsParent) {
 }
 
 const LayoutCase kLayouts[] = {
-    {"CentredAnchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -5}, {100, 50}, {-50, -25, 100, 50}, {10, -5}},
+    {"CentredAnchor",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {10, -5},
+     {100, 50},
+     {-50, -25, 100, 50},
+     {10, -5}},
     {"StretchWithMargin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {-190, -95, 380, 190}, {0, 0}},
     {"BottomLeftCorner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {30, 40}, {0, 0, 30, 40}, {-195, -95}},
     {"TopRightCorner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {30, 40}, {-30, -40, 30, 40}, {200, 100}},
@@ -157,7 +164,7 @@ TEST_F(Scaler, ScreenCornersGoThroughTheScaleFactorAndParentScales) {
   const auto b = button->GetComponent<RectTransform>()->GetScreenCorners();
   ExpectVec2(b[0], {(360 + 100 - 100) * 1.5f, (640 - 50) * 1.5f}, "scaled bottom left");
   ExpectVec2(b[2], {(360 + 100 + 100) * 1.5f, (640 + 50) * 1.5f}, "scaled top right");
-  Frames(1);  // the canvas places itself once a frame
+  Frames(1);                                                          // the canvas places itself once a frame
   EXPECT_NEAR(canvasObject->transform().localScale().x, 1.5f, 1e-6);  // an overlay's world units are pixels
   EXPECT_NEAR(canvas->WorldToScreen(button->transform().position()).x, 460 * 1.5f, 1e-3);
 }
@@ -182,7 +189,8 @@ TEST_F(Scaler, CameraCanvasSitsInFrontOfItsCameraAndStillMapsPixels) {
   canvas->UpdatePlacement();
   EXPECT_NEAR(glm::length(canvasObject->transform().position() - Vec3(0, 1000, 100)), 0, 1e-3);
   SceneObject* box = Rect(canvasObject, "Box", {-100, 200}, {50, 50});
-  ExpectVec2(box->GetComponent<RectTransform>()->ScreenCenter(), Px({-100, 200}), "pixels do not depend on the camera");
+  ExpectVec2(box->GetComponent<RectTransform>()->ScreenCenter(), Px({-100, 200}),
+             "pixels do not depend on the camera");
   // The camera sees the box's world corners where the canvas says.
   const Vec3 w = box->GetComponent<RectTransform>()->GetWorldCorners()[0];
   ExpectVec2(Vec2(cam->WorldToScreenPoint(w)), Px({-125, 175}), "projection");

@@ -91,21 +91,20 @@ const PrefixCase kPrefixes[] = {
     {"ScrlRect_List", "ScrollRect", true},
     {"Scrlbar_List", "Scrollbar", true},
     {"Tgl_Music", "Toggle", true},
-    {"Lab_Coin_Count", "Text", true},     // several underscores: the full name, prefix "Lab"
-    {"Btn_", "Button", true},             // an empty rest still has a prefix
-    {"Btn_Start", "Text", false},         // a prefixed object without its widget
-    {"BtnClose", "Button", false},        // no underscore
-    {"btn_Close", "Button", false},       // other letter case
-    {"Button_Close", "Button", false},    // a longer first part
-    {"TrLeftTop", "Transform", false},    // no underscore after the prefix
-    {"Close", "Button", false},           // no prefix at all
+    {"Lab_Coin_Count", "Text", true},   // several underscores: the full name, prefix "Lab"
+    {"Btn_", "Button", true},           // an empty rest still has a prefix
+    {"Btn_Start", "Text", false},       // a prefixed object without its widget
+    {"BtnClose", "Button", false},      // no underscore
+    {"btn_Close", "Button", false},     // other letter case
+    {"Button_Close", "Button", false},  // a longer first part
+    {"TrLeftTop", "Transform", false},  // no underscore after the prefix
+    {"Close", "Button", false},         // no prefix at all
 };
-INSTANTIATE_TEST_SUITE_P(Cases, Binding, ::testing::ValuesIn(kPrefixes),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) ch = ch == '_' ? 'x' : ch;
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Binding, ::testing::ValuesIn(kPrefixes), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) ch = ch == '_' ? 'x' : ch;
+  return n;
+});
 
 TEST_F(FrameworkUiTest, EveryButtonBelowReachesBtnClickButThePanelItself) {
   SceneObject* panel = SceneObject::Create("Btn_Panel");
@@ -151,7 +150,8 @@ TEST_F(FrameworkUiTest, WidgetLookupsNeedTheChildButNotTheWidget) {
   SceneObject* label = Child(Child(panel, "Top"), "Lab_Level");
   AddWidget(label, "Text");
   EXPECT_EQ(vorn::SceneExtend::GetTextByName(panel, "Lab_Level"), label->GetComponent<engine::Text>());
-  EXPECT_EQ(vorn::SceneExtend::GetTextByName(&panel->transform(), "Top/Lab_Level"), label->GetComponent<engine::Text>());
+  EXPECT_EQ(vorn::SceneExtend::GetTextByName(&panel->transform(), "Top/Lab_Level"),
+            label->GetComponent<engine::Text>());
   EXPECT_EQ(vorn::SceneExtend::GetImageByName(panel, "Lab_Level"), nullptr);
   EXPECT_EQ(vorn::SceneExtend::GetButtonByName(&panel->transform(), "Top"), nullptr);
   EXPECT_THROW(vorn::SceneExtend::GetSliderByName(panel, "Slider_Missing"), vorn::MissingObjectError);

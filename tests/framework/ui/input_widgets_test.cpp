@@ -1,3 +1,5 @@
+#include "framework/ui/input_widgets.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "engine/ui/scripted_pointer.h"
 #include "engine/ui/selectable.h"
 #include "framework/ui/event_trigger_listener.h"
-#include "framework/ui/input_widgets.h"
 #include "framework/ui/joystick.h"
 #include "framework/ui/scene_extend_ui.h"
 #include "ui_fixture.h"

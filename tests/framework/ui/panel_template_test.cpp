@@ -31,7 +31,8 @@ TEST_F(FrameworkUiTest, APanelFromItsTemplateRoutesEveryTappedButtonToBtnClick) 
   panel->Show();
   SceneObject* root = &panel->object();
   EXPECT_EQ(panel->GetUiComponent<engine::Text>("Lab_Title")->displayText(), "Test panel");
-  for (const char* name : {"Img_Background", "Lab_Title", "Btn_Start", "Lab_Start", "Btn_Close", "Btn_Sound"}) {
+  for (const char* name :
+       {"Img_Background", "Lab_Title", "Btn_Start", "Lab_Start", "Btn_Close", "Btn_Sound"}) {
     EXPECT_EQ(panel->UIComponents.count(name), 1u) << name;
   }
   EXPECT_EQ(panel->UIComponents.count("Skip"), 0u);

@@ -34,7 +34,8 @@ TEST_P(ScreenAdaptive, KeepsTheDesignSideThatLeavesTheOtherToGrow) {
   const AdaptCase& c = GetParam();
   world->screen() = engine::Screen{c.width, c.height};
   std::vector<std::string> lines;
-  const int sink = engine::AddLogSink([&](engine::LogSeverity, std::string_view l) { lines.emplace_back(l); });
+  const int sink =
+      engine::AddLogSink([&](engine::LogSeverity, std::string_view l) { lines.emplace_back(l); });
   MakeUi();
   engine::RemoveLogSink(sink);
   EXPECT_NEAR(UiManager::FixedSize.x, c.fixedSize.x, 0.05);
@@ -46,8 +47,9 @@ TEST_P(ScreenAdaptive, KeepsTheDesignSideThatLeavesTheOtherToGrow) {
   const Vec2 canvas = UiManager::Instance()->UiRoot()->UiCanvas()->Canvas()->size();
   EXPECT_NEAR(canvas.x, c.fixedSize.x, 0.05);
   EXPECT_NEAR(canvas.y, c.fixedSize.y, 0.05);
-  const bool logged = std::any_of(lines.begin(), lines.end(),
-                                  [&](const std::string& l) { return l.find(c.logStart) != std::string::npos; });
+  const bool logged = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(c.logStart) != std::string::npos;
+  });
   EXPECT_TRUE(logged);
 }
 
