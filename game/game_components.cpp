@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/ui/ui_components.h"
+#include "framework/core/screen_log.h"
 #include "framework/ui/ui_framework_components.h"
 #include "game/flow/game_start.h"
 #include "game/holes/follow_camera.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
   engine::RegisterEngineComponents();
   engine::RegisterUiComponents();
   vorn::RegisterUiFrameworkComponents();
+  vorn::RegisterCoreComponents();
   ComponentRegistry::Register<GameStart>("GameStart");
   ComponentRegistry::Register<FollowCamera>("FollowCamera", [](FollowCamera& c, FieldReader& f) {
     f.ReadComponent("SceneCamera", c.sceneCamera);

@@ -24,6 +24,14 @@ enum UpdatePhase : uint8_t {
   kPhaseFixedUpdate = 1,
   kPhaseUpdate = 2,
   kPhaseLateUpdate = 4,
+  kWantsCollisions = 8,  // overrides a collision hook: physics reports contacts to it
+};
+
+// One contact of a collision, as the collision hooks see it.
+struct Collision {
+  Collider* collider = nullptr;  // the other object's collider
+  SceneObject* otherObject = nullptr;
+  float point[3] = {0, 0, 0};    // a contact point in world space
 };
 
 struct CallHandle {
@@ -50,6 +58,7 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, on an object that is active in the hierarchy, not being destroyed.
   bool isActiveAndEnabled() const { return live_; }
+  bool wantsCollisions() const { return (phases_ & kWantsCollisions) != 0; }
   bool started() const { return started_; }
 
   // The component's type name without namespaces ("BoxCollider").
@@ -81,6 +90,12 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
 
+  // Physics reports contacts with other colliders: first touch, every
+  // fixed step while touching, and once when they part.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionStay(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
   // The owning object's layer changed (engine components mirror it).
   virtual void OnLayerChanged() {}
 
@@ -92,6 +107,12 @@ class Component : public Object {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kPhaseFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kPhaseUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kPhaseLateUpdate;
+    using Hook = void (Component::*)(const Collision&);
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Hook> ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay), Hook> ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit), Hook>) {
+      m |= kWantsCollisions;
+    }
     return m;
   }
 

@@ -98,6 +98,7 @@ void World::RefreshLive(Component& c) {
 
 void World::Enable(Component& c) {
   c.live_ = true;
+  if (c.wantsCollisions()) physics_->CollisionListenerChanged(*c.object_, +1);
   c.OnEnable();
   if (!c.live_) return;  // the hook switched it off again
   if (!c.started_) {
@@ -117,6 +118,7 @@ void World::Enable(Component& c) {
 
 void World::Disable(Component& c) {
   c.live_ = false;
+  if (c.wantsCollisions() && physics_) physics_->CollisionListenerChanged(*c.object_, -1);
   for (int p = 0; p < 3; ++p) {
     if (c.listIndex_[p] >= 0) {
       phaseLists_[p][c.listIndex_[p]] = nullptr;

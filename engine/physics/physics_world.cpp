@@ -119,6 +119,17 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<SceneObject>> relayered;
   float fixedDt = 1.0f / 60.0f;
 
+  // Objects whose components hear collisions, and the touching pairs of the
+  // last step that involve one of them.
+  std::unordered_map<uint64_t, int> listeners;
+  struct Contact {
+    std::pair<uint64_t, uint64_t> key;
+    Ref<SceneObject> a, b;
+    Ref<Collider> colliderA, colliderB;
+    Vec3 point;
+  };
+  std::vector<Contact> contacts;
+
   Impl() {
     collides.fill(0xFFFFFFFFu);
     // Sleeping bodies keep their bounds; only moving ones are refreshed.
@@ -509,6 +520,83 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  static Collider* FirstCollider(const BodyProxy& p) {
+    for (const auto& c : p.colliders) {
+      if (c) return c.get();
+    }
+    return nullptr;
+  }
+
+  std::vector<Contact> Touching() {
+    std::vector<Contact> now;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      int touching = -1;
+      for (int j = 0; j < m->getNumContacts() && touching < 0; ++j) {
+        if (m->getContactPoint(j).getDistance() <= 0.02f) touching = j;
+      }
+      if (touching < 0) continue;
+      const auto* ta = static_cast<const ProxyTag*>(m->getBody0()->getUserPointer());
+      const auto* tb = static_cast<const ProxyTag*>(m->getBody1()->getUserPointer());
+      if (!ta || !tb || ta->kind != ProxyKind::Body || tb->kind != ProxyKind::Body) continue;
+      const auto* pa = static_cast<const BodyProxy*>(ta->proxy);
+      const auto* pb = static_cast<const BodyProxy*>(tb->proxy);
+      if (!listeners.count(pa->key) && !listeners.count(pb->key)) continue;
+      Contact c;
+      c.key = pa->key < pb->key ? std::make_pair(pa->key, pb->key) : std::make_pair(pb->key, pa->key);
+      c.a = pa->object;
+      c.b = pb->object;
+      c.colliderA = FirstCollider(*pa);
+      c.colliderB = FirstCollider(*pb);
+      c.point = FromBt(m->getContactPoint(touching).getPositionWorldOnA());
+      now.push_back(std::move(c));
+    }
+    std::sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    now.erase(std::unique(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+              now.end());
+    return now;
+  }
+
+  // Calls `hook` on the listening components of each side with the other side.
+  template <class Hook>
+  void Tell(const Contact& c, Hook hook) {
+    auto side = [&](const Ref<SceneObject>& self, const Ref<SceneObject>& other, const Ref<Collider>& otherCollider) {
+      SceneObject* o = self.get();
+      if (!o || !listeners.count(Key(o->id()))) return;
+      Collision info;
+      info.collider = otherCollider.get();
+      info.otherObject = other.get();
+      info.point[0] = c.point.x;
+      info.point[1] = c.point.y;
+      info.point[2] = c.point.z;
+      Notify(*o, [&](Component& comp) {
+        if (comp.wantsCollisions()) hook(comp, info);
+      });
+    };
+    side(c.a, c.b, c.colliderB);
+    side(c.b, c.a, c.colliderA);
+  }
+
+  void ReportCollisions() {
+    if (listeners.empty() && contacts.empty()) return;
+    std::vector<Contact> now = Touching();
+    std::vector<Contact> before = std::move(contacts);
+    contacts = now;
+    auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
+    for (const Contact& b : before) {
+      if (!std::binary_search(now.begin(), now.end(), b, byKey)) {
+        Tell(b, [](Component& comp, const Collision& info) { comp.OnCollisionExit(info); });
+      }
+    }
+    for (const Contact& n : now) {
+      if (!std::binary_search(before.begin(), before.end(), n, byKey)) {
+        Tell(n, [](Component& comp, const Collision& info) { comp.OnCollisionEnter(info); });
+      }
+      Tell(n, [](Component& comp, const Collision& info) { comp.OnCollisionStay(info); });
+    }
+  }
+
   TriggerProxy* FindTrigger(const BoxCollider& c) {
     for (auto& t : triggers) {
       if (t->collider == &c) return t.get();
@@ -589,6 +677,7 @@ void PhysicsWorld::Step(float dt) {
   m.dynamics.stepSimulation(dt, 0, dt);
   m.WriteBack();
   m.ReportTriggers();
+  m.ReportCollisions();
 }
 
 namespace {
@@ -691,6 +780,13 @@ void PhysicsWorld::ColliderGone(Collider& collider) {
 }
 
 void PhysicsWorld::RigidbodyChanged(Rigidbody& body) { impl_->MarkDirty(body.object()); }
+
+void PhysicsWorld::CollisionListenerChanged(SceneObject& object, int delta) {
+  const uint64_t key = Key(object.id());
+  int& n = impl_->listeners[key];
+  n += delta;
+  if (n <= 0) impl_->listeners.erase(key);
+}
 
 namespace {
 BodyProxy* BodyOf(PhysicsWorld::Impl& m, World& w, const Rigidbody& body) {

@@ -69,6 +69,8 @@ class PhysicsWorld {
   void LayerChanged(SceneObject& object);
   void ColliderGone(Collider& collider);
   void RigidbodyChanged(Rigidbody& body);
+  // A component that hears collisions went live (+1) or quiet (-1) on `object`.
+  void CollisionListenerChanged(SceneObject& object, int delta);
   void AddForce(Rigidbody& body, const Vec3& force, int mode);
   Vec3 Velocity(const Rigidbody& body) const;
   void SetVelocity(Rigidbody& body, const Vec3& v);

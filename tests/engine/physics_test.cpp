@@ -170,3 +170,34 @@ TEST_F(Physics, ForcesKinematicAndGravitySwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CollisionLog : engine::Component {
+  std::vector<std::string> events;
+  void OnCollisionEnter(const engine::Collision& c) override { events.push_back("enter " + c.otherObject->name()); }
+  void OnCollisionStay(const engine::Collision&) override {
+    if (events.empty() || events.back() != "stay") events.push_back("stay");
+  }
+  void OnCollisionExit(const engine::Collision&) override { events.push_back("exit"); }
+};
+
+class Collisions : public Physics {};
+
+TEST_F(Collisions, ListenersHearContactsBeginStayAndEnd) {
+  Ground();
+  SceneObject* box = Box("box", {0, 2, 0}, {1, 1, 1}, 0, true);
+  auto* log = box->AddComponent<CollisionLog>();
+  Frames(60);
+  ASSERT_GE(log->events.size(), 2u);
+  EXPECT_EQ(log->events[0], "enter ground");
+  EXPECT_EQ(log->events[1], "stay");
+  box->GetComponent<Rigidbody>()->SetVelocity({0, 40, 0});
+  Frames(5);
+  EXPECT_EQ(log->events.back(), "exit");
+  // Components that do not listen cost nothing and hear nothing.
+  EXPECT_FALSE(box->GetComponent<Rigidbody>()->wantsCollisions());
+  EXPECT_TRUE(log->wantsCollisions());
+}
+
+}  // namespace

@@ -45,6 +45,7 @@ def content():
     files["Prefabs/Maps/Map_1.json"] = props.map_template()
     files["Prefabs/SceneCanvas.json"] = scene.scene_canvas()
     files["Prefabs/Levels/Level_1.json"] = scene.city_level()
+    files["Prefabs/Debug/ScreenLog.json"] = scene.screen_log()
     files.update(holes.all_holes())
     files.update(holes.all_skins())
     files.update(holes.all_effects())

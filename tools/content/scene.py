@@ -55,3 +55,22 @@ def scenes():
         "Scenes/map.json": {"objects": []},
         "Scenes/city.json": {"objects": []},
     }
+
+
+def screen_log():
+    """The on-screen log viewer: a transparent panel of small text over the game."""
+    return obj(name="ScreenLog", components=[
+        comp("RectTransform", sizeDelta=[720, 1280]),
+        comp("Canvas", renderMode="ScreenSpaceOverlay", sortingOrder=100),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[720, 1280]),
+        comp("ScreenLog", Label="Text"),
+    ], children=[
+        obj(name="Backdrop", components=[
+            comp("RectTransform", anchorMin=[0, 0.55], anchorMax=[1, 1], sizeDelta=[0, 0]),
+            comp("Image", color="#00000099", raycastTarget=False),
+        ]),
+        obj(name="Text", components=[
+            comp("RectTransform", anchorMin=[0, 0.55], anchorMax=[1, 1], sizeDelta=[-24, -24]),
+            comp("Text", text="", fontSize=18, color="#ffffff", alignment="UpperLeft"),
+        ]),
+    ])
