@@ -42,6 +42,15 @@ std::optional<Bitmap> ReadPng(const std::string& path) {
   return DecodePng(bytes.data(), bytes.size());
 }
 
+bool ReadPngSize(const std::string& path, int& width, int& height) {
+  PngImage png;
+  if (!png_image_begin_read_from_file(&png.image, path.c_str())) return false;
+  if (!ValidSize(static_cast<int>(png.image.width), static_cast<int>(png.image.height))) return false;
+  width = static_cast<int>(png.image.width);
+  height = static_cast<int>(png.image.height);
+  return true;
+}
+
 std::optional<std::vector<uint8_t>> EncodePng(const Bitmap& image) {
   if (!ValidSize(image.width, image.height) ||
       image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {

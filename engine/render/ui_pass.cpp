@@ -9,6 +9,7 @@
 #include "engine/render/immediate_gui.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/ui_mesh_modifier.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -180,16 +181,17 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
       auto& image = static_cast<Image&>(g);
       const std::vector<UiVertex> mesh = image.BuildMesh();
       std::vector<Vec4> pos;
-      std::vector<Vec2> uv;
+      std::vector<Vec2> uv, local;
       pos.reserve(mesh.size());
       uv.reserve(mesh.size());
       for (const UiVertex& v : mesh) {
         pos.push_back(Bilerp(clip, (v.position.x - r.x) / r.width, (v.position.y - r.y) / r.height));
         uv.push_back(v.uv);
+        local.push_back(v.position);
       }
       const GLuint tex = image.activeSprite().empty() ? renderer_.textures.white()
                                                       : renderer_.TextureFor(image.activeSprite());
-      AddTriangles(pos, uv, ToVec4(color), tex, program, clipRect);
+      AddTriangles(pos, uv, ModifiedColors(g, local, ToVec4(color)), tex, program, clipRect);
       break;
     }
     case GraphicKind::RawImage: {
@@ -215,9 +217,15 @@ void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
   if (sx <= 0.001f || sy <= 0.001f) return;
   TextRequest req;
   req.runs = t.runs();
-  // The label's alpha is applied when drawing, so a fading label keeps its picture.
+  UiMeshModifier* modifier = t.object().GetComponent<UiMeshModifier>();
+  const bool modified = modifier && modifier->isActiveAndEnabled();
+  // The label's alpha is applied when drawing, so a fading label keeps its
+  // picture. Under a modifier the glyphs are white and take its colours.
   const float baseAlpha = t.color.a;
-  for (TextRun& run : req.runs) run.color.a = baseAlpha > 0 ? std::min(run.color.a / baseAlpha, 1.0f) : 0;
+  for (TextRun& run : req.runs) {
+    run.color.a = baseAlpha > 0 ? std::min(run.color.a / baseAlpha, 1.0f) : 0;
+    if (modified) run.color = {1, 1, 1, run.color.a};
+  }
   req.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * sy)));
   req.runScale = sy;
   req.style = t.fontStyle;
@@ -248,9 +256,14 @@ void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
   const Vec4 color(tint.r, tint.g, tint.b, tint.a * baseAlpha);
   const std::vector<Vec4> pos = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
   const std::vector<Vec2> uv = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
+  // The same corners in the label's local rectangle space, for modifiers.
+  const float left = r.x + s0 * r.width, right = r.x + (s0 + ds) * r.width;
+  const float top = r.y + t1 * r.height, bottom = r.y + (t1 - dt) * r.height;
+  const std::vector<Vec2> local = {{left, bottom}, {left, top}, {right, top}, {left, bottom}, {right, top}, {right, bottom}};
   gl::ProgramSet* program = t.material.empty() ? nullptr : renderer_.Program(t.material);
   if (!program) program = renderer_.Program("UI/Default");
-  AddTriangles(pos, uv, color, cached->texture.get(), program, f.world ? std::nullopt : t.ScreenClipRect());
+  AddTriangles(pos, uv, modified ? ModifiedColors(t, local, color) : std::vector<Vec4>(pos.size(), color),
+               cached->texture.get(), program, f.world ? std::nullopt : t.ScreenClipRect());
 }
 
 const UiPass::CachedText* UiPass::TextTexture(const TextRequest& request) {
@@ -273,12 +286,33 @@ const UiPass::CachedText* UiPass::TextTexture(const TextRequest& request) {
 
 void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const Vec4& color, GLuint texture,
                           gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
+  AddTriangles(pos, uv, std::vector<Vec4>(pos.size(), color), texture, program, clipRect);
+}
+
+void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const std::vector<Vec4>& colors,
+                          GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
   if (pos.empty() || !program) return;
   const bool joins = !batches_.empty() && batches_.back().texture == texture && batches_.back().program == program &&
                      batches_.back().clip == clipRect;
   if (!joins) batches_.push_back({texture, program, clipRect, vertices_.size(), 0});
-  for (size_t i = 0; i < pos.size(); ++i) vertices_.push_back({pos[i], uv[i], color});
+  for (size_t i = 0; i < pos.size(); ++i) vertices_.push_back({pos[i], uv[i], colors[i]});
   batches_.back().count += pos.size();
+}
+
+std::vector<Vec4> UiPass::ModifiedColors(Graphic& g, const std::vector<Vec2>& local, const Vec4& color) {
+  std::vector<Vec4> out(local.size(), color);
+  UiMeshModifier* modifier = g.object().GetComponent<UiMeshModifier>();
+  if (!modifier || !modifier->isActiveAndEnabled()) return out;
+  std::vector<UiColoredVertex> vertices;
+  vertices.reserve(local.size());
+  for (const Vec2& p : local) vertices.push_back({p, Color{color.r, color.g, color.b, color.a}});
+  modifier->ModifyMesh(vertices);
+  if (vertices.size() != local.size()) return out;  // a modifier may recolour, not reshape
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Color& c = vertices[i].color;
+    out[i] = {c.r, c.g, c.b, c.a};
+  }
+  return out;
 }
 
 void UiPass::Flush(const Frame& f) {

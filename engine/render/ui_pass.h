@@ -70,6 +70,10 @@ class UiPass {
   void AddText(Text& t, const Frame& frame, const std::array<Vec2, 4>& screen, const std::array<Vec4, 4>& clip);
   void AddTriangles(const std::vector<Vec4>& clip, const std::vector<Vec2>& uv, const Vec4& color, GLuint texture,
                     gl::ProgramSet* program, const std::optional<Rect>& clipRect);
+  void AddTriangles(const std::vector<Vec4>& clip, const std::vector<Vec2>& uv, const std::vector<Vec4>& colors,
+                    GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect);
+  // Vertex colours after the graphic's mesh modifier, if it has one.
+  static std::vector<Vec4> ModifiedColors(Graphic& g, const std::vector<Vec2>& local, const Vec4& color);
   const CachedText* TextTexture(const TextRequest& request);
   void Flush(const Frame& frame);
   Vec4 ScreenToClip(const Vec2& screen, const Frame& frame) const;

@@ -10,26 +10,20 @@ void GradientDisappeared::OnCreate() {
   CurA = MaxAlpth;
 }
 
-void GradientDisappeared::OnEnable() {
-  // Each activation starts at full alpha.
-  CurA = MaxAlpth;
-  if (engine::Image* img = Image.get()) img->color.a = CurA;
+void GradientDisappeared::SetAlpha(float a) {
+  if (engine::Image* img = Image.get()) img->color.a = a;
 }
 
 void GradientDisappeared::Update() {
   CurA -= GradientIndex;
-  engine::Image* img = Image.get();
-  if (CurA <= 0) {
-    CurA = 0;
-    if (img) img->color.a = 0;
-    object().SetActive(false);
-    return;
+  // Fifty steps of 0.02 reach zero, whatever the sum's last bit says.
+  if (CurA <= 1e-5f) {
+    object().SetActive(false);  // the image's alpha goes to 0 with it
+    CurA = MaxAlpth;
   }
-  if (img) img->color.a = CurA;
+  SetAlpha(CurA);
 }
 
-void GradientDisappeared::OnDisable() {
-  if (engine::Image* img = Image.get()) img->color.a = 0;
-}
+void GradientDisappeared::OnDisable() { SetAlpha(0); }
 
 }  // namespace sinkhole

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class Image;
@@ -8,7 +9,8 @@ class Image;
 
 namespace sinkhole {
 
-// Fades a UI image out frame by frame and then switches it off.
+// Fades a UI image out by GradientIndex of alpha every frame, then switches
+// its object off; the next time it shows, it starts at MaxAlpth again.
 class GradientDisappeared final : public engine::Component {
  public:
   float GradientIndex = 0.02f;  // alpha lost per frame
@@ -17,9 +19,11 @@ class GradientDisappeared final : public engine::Component {
   engine::Ref<engine::Image> Image;
 
   void OnCreate() override;
-  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
+
+ private:
+  void SetAlpha(float a);
 };
 
 }  // namespace sinkhole

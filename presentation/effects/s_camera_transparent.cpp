@@ -1,0 +1,78 @@
+#include "presentation/effects/s_camera_transparent.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/render_components.h"
+
+namespace sinkhole {
+namespace {
+constexpr const char* kTransparentShader = "Legacy Shaders/Transparent/Diffuse";
+constexpr const char* kOpaqueShader = "Mobile/Diffuse";
+
+bool Holds(const std::vector<engine::Ref<engine::MeshRenderer>>& list, const engine::MeshRenderer* r) {
+  return std::any_of(list.begin(), list.end(), [r](const auto& ref) { return ref.get() == r; });
+}
+}  // namespace
+
+void SCameraTransparent::OnCreate() {
+  if (TranShader.empty()) TranShader = kTransparentShader;
+  if (OrginShader.empty()) OrginShader = kOpaqueShader;
+}
+
+void SCameraTransparent::OnStart() {
+  _transform = &transform();
+  _player = object().parent();
+  auto* box = object().GetComponent<engine::BoxCollider>();
+  if (!box) box = object().AddComponent<engine::BoxCollider>();
+  box->SetTrigger(true);
+}
+
+void SCameraTransparent::Update() {
+  engine::SceneObject* player = _player.get();
+  if (!player || !_transform) return;
+  const engine::Vec3 from = _transform->position();
+  const engine::Vec3 target = player->transform().position() + RayOffset;
+  const engine::Vec3 way = target - from;
+  const float distance = glm::length(way);
+  if (distance > 1e-5f) {
+    engine::Ray ray;
+    ray.origin = from;
+    ray.direction = way / distance;
+    // Solid scenery only: trigger volumes (the holes' own among them) are
+    // not in the way of the view.
+    for (const engine::RaycastHit& hit :
+         object().world().physics().RaycastAll(ray, DistancePercent / 100.0f * distance, engine::kAllLayers, false)) {
+      engine::SceneObject& o = hit.collider->object();
+      if (&o == &object() || o.IsChildOf(player) || &o == player) continue;
+      SetAlpha(o, true);
+      if (auto* r = o.GetComponent<engine::MeshRenderer>(); r && !Holds(_currentRends, r)) _currentRends.emplace_back(r);
+    }
+  }
+  for (size_t i = _lastRends.size(); i-- > 0;) {
+    engine::MeshRenderer* r = _lastRends[i].get();
+    if (r && Holds(_currentRends, r)) continue;
+    if (r) SetAlpha(r->object(), false);
+    _lastRends.erase(_lastRends.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  _lastRends.clear();
+  for (const auto& r : _currentRends) {
+    if (!r.isNull() && !Holds(_lastRends, r.get())) _lastRends.push_back(r);
+  }
+  _currentRends.clear();
+}
+
+void SCameraTransparent::OnTriggerStay(engine::Collider& other) { SetAlpha(other.object(), true); }
+void SCameraTransparent::OnTriggerExit(engine::Collider& other) { SetAlpha(other.object(), false); }
+
+void SCameraTransparent::SetAlpha(engine::SceneObject& t, bool alpha) {
+  for (engine::MeshRenderer* r : t.GetComponentsInChildren<engine::MeshRenderer>()) {
+    r->material.color = alpha ? color : engine::Color{1, 1, 1, 1};
+    r->material.shader = alpha ? TranShader : OrginShader;
+  }
+}
+
+}  // namespace sinkhole
