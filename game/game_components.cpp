@@ -11,6 +11,7 @@
 #include "game/level/paizi.h"
 #include "game/skins/skin_effect.h"
 #include "presentation/effects/gradient_disappeared.h"
+#include "presentation/language/language_mgr.h"
 #include "presentation/language/mul_language.h"
 
 namespace sinkhole {
@@ -46,6 +47,8 @@ void RegisterGameComponents() {
     f.Read("GradientIndex", g.GradientIndex);
     f.Read("MaxAlpth", g.MaxAlpth);
   });
+  ComponentRegistry::Register<UiLanguage>("UiLanguage");
+  ComponentRegistry::Register<SFontReplace>("SFontReplace", [](SFontReplace& s, FieldReader& f) { f.Read("TmpFont", s.TmpFont); });
   ComponentRegistry::Register<MulLanguage>("MulLanguage", [](MulLanguage& m, FieldReader& f) {
     f.Read("ChText", m.ChText);
     f.Read("EnText", m.EnText);
