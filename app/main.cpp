@@ -19,6 +19,7 @@
 #include "game/boot.h"
 #include "game/flow/local_data_mgr.h"
 #include "game/level/level_run.h"
+#include "presentation/scenes/show_fps.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int RunWindowed(const sinkhole::Options& o) {
   engine::World world;
   engine::DesktopRunner runner;
   sinkhole::BootGame(world);
+  sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
   runner.Run(world, o.frames, [] { return stopRequested != 0; });
   sinkhole::ShutdownGame();

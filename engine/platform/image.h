@@ -22,7 +22,7 @@ struct Bitmap {
 
 // Pictures larger than this on a side are refused: they come from outside
 // (downloaded icons) and must not make the game allocate without bound.
-constexpr int kMaxImageSide = 8192;
+constexpr int kMaxImageSide = 4096;
 
 // PNG through libpng. Decoding returns nothing for anything that is not a
 // readable PNG of a sane size; it never throws.

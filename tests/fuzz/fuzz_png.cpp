@@ -1,0 +1,20 @@
+// Pictures come from outside (downloaded promotion icons): decoding any bytes
+// must end in a picture of a sane size or nothing, never a crash.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/platform/image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto img = engine::DecodePng(data, size);
+  if (img) {
+    if (img->width <= 0 || img->height <= 0 || img->width > engine::kMaxImageSide ||
+        img->height > engine::kMaxImageSide ||
+        img->rgba.size() != static_cast<size_t>(img->width) * static_cast<size_t>(img->height) * 4) {
+      __builtin_trap();
+    }
+    // What decodes must encode again.
+    if (!engine::EncodePng(*img)) __builtin_trap();
+  }
+  return 0;
+}
