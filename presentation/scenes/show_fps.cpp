@@ -19,8 +19,13 @@ void ShowFPS::Init() {
 }
 
 void ShowFPS::InstallToggleKey() {
-  engine::SceneObject& host = vorn::CommonSingleton::Instance()->object();
-  if (!host.GetComponent<ShowFpsKey>()) host.AddComponent<ShowFpsKey>();
+  engine::World& world = engine::World::Current();
+  if (world.FindFirst<ShowFpsKey>(true)) return;
+  // An object of its own: the shared one is made only when the key is first
+  // pressed, after start-up has settled the log.
+  engine::SceneObject* host = engine::SceneObject::Create("[ShowFpsKey]");
+  host->MarkPersistent();
+  host->AddComponent<ShowFpsKey>();
 }
 
 void ShowFPS::Update() {

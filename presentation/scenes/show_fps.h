@@ -16,7 +16,7 @@ class ShowFPS final : public engine::GuiComponent {
 
   // Puts one on the framework's shared object.
   static void Init();
-  // F3 shows or hides it: installs the key on the shared object.
+  // F3 shows or hides it (installs the key once).
   static void InstallToggleKey();
 
   void OnStart() override { timePassed = 0; }
