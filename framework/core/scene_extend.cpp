@@ -78,6 +78,11 @@ Transform* GetChildByName(Transform* transform, std::string_view resName) {
   return nullptr;
 }
 
+SceneObject* FindChildByName(SceneObject* obj, std::string_view resName) {
+  Transform* t = obj ? GetChildByName(&obj->transform(), resName) : nullptr;
+  return t ? &t->object() : nullptr;
+}
+
 SceneObject* GetChildByName(SceneObject* obj, std::string_view resName) {
   Transform* t = obj ? GetChildByName(&obj->transform(), resName) : nullptr;
   if (!t) {

@@ -55,6 +55,8 @@ void HideAllChild(engine::SceneObject* o);
 // Depth search: a direct child wins, then the earliest child's subtree at
 // any depth. A name with "/" is a path of child names. Nothing if absent.
 engine::Transform* GetChildByName(engine::Transform* transform, std::string_view resName);
+// The same search from an object, giving the found object or nothing.
+engine::SceneObject* FindChildByName(engine::SceneObject* obj, std::string_view resName);
 // The same for an object whose child must exist (MissingObjectError if not).
 engine::SceneObject* GetChildByName(engine::SceneObject* obj, std::string_view resName);
 engine::BoxCollider* GetBoxColliderByName(engine::Transform* transform, std::string_view resName);

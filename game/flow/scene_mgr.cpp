@@ -30,12 +30,6 @@ void PhysicSetting::Init() {
 }
 
 namespace {
-SceneObject* Named(SceneObject* root, const char* name) {
-  if (!root) return nullptr;
-  engine::Transform* t = SE::GetChildByName(&root->transform(), name);
-  return t ? &t->object() : nullptr;
-}
-
 SceneObject* Load(const std::string& path, SceneObject* parent) {
   auto tmpl = vorn::SResources::Load<engine::Template>(path);
   SceneObject* o = SE::CreateLocalChildByTemplate(parent, tmpl);
@@ -52,9 +46,9 @@ void SceneMgr::OnCreate() {
   LevelObj = Load("Prefabs/Levels/Level_1", SceneCanvas.get());
   MapObj = Load("Prefabs/Maps/Map_1", SceneCanvas.get());
   if (SceneObject* map = MapObj.get()) MapTool = map->GetComponent<GKMapTool>();
-  TrStage = Named(SceneCanvas.get(), "TrStage");
-  TrRandomPositions = Named(SceneCanvas.get(), "Tr_RandomPositions");
-  TrHole = Named(SceneCanvas.get(), "TrHole");
+  TrStage = SE::FindChildByName(SceneCanvas.get(), "TrStage");
+  TrRandomPositions = SE::FindChildByName(SceneCanvas.get(), "Tr_RandomPositions");
+  TrHole = SE::FindChildByName(SceneCanvas.get(), "TrHole");
   FollowCameraRig = object().GetComponentInChildren<FollowCamera>(true);
   PlayerPool::TrParent = SceneCanvas;
 
@@ -102,8 +96,8 @@ void SceneMgr::ChangeSkin(int tmpSkinId) {
   SkinHole = Load("Prefabs/Holes/" + (*row)[1], TrHole.get());
   SkinObj = Load("Prefabs/Skins/skin_" + std::to_string(tmpSkinId), SkinHole.get());
   if (SceneObject* skin = SkinObj.get()) {
-    if (SceneObject* ring = Named(skin, "CurExpImage")) ring->SetActive(false);
-    if (SceneObject* rotate = Named(skin, "Tr_Rotate")) rotate->transform().SetLocalEulerAngles({0, 0, 0});
+    if (SceneObject* ring = SE::FindChildByName(skin, "CurExpImage")) ring->SetActive(false);
+    if (SceneObject* rotate = SE::FindChildByName(skin, "Tr_Rotate")) rotate->transform().SetLocalEulerAngles({0, 0, 0});
   }
 }
 

@@ -24,11 +24,6 @@ using engine::SceneObject;
 namespace SE = vorn::SceneExtend;
 
 namespace {
-SceneObject* Named(SceneObject& root, const char* name) {
-  engine::Transform* t = SE::GetChildByName(&root.transform(), name);
-  return t ? &t->object() : nullptr;
-}
-
 engine::Component* Colored(SceneObject* o) {
   if (!o) return nullptr;
   for (const auto& c : o->components()) {
@@ -59,11 +54,11 @@ SceneObject* Place(const std::string& path, SceneObject* parent) {
 }  // namespace
 
 void GKMapTool::OnCreate() {
-  TrLevel = Named(object(), "TrLevel");
-  TrBuildings = Named(object(), "TrBuildings");
-  TrPaizis = Named(object(), "TrPaizis");
-  TrEndPoint = Named(object(), "TrEndPoint");
-  TrPlane = Named(object(), "TrPlane");
+  TrLevel = SE::FindChildByName(&object(), "TrLevel");
+  TrBuildings = SE::FindChildByName(&object(), "TrBuildings");
+  TrPaizis = SE::FindChildByName(&object(), "TrPaizis");
+  TrEndPoint = SE::FindChildByName(&object(), "TrEndPoint");
+  TrPlane = SE::FindChildByName(&object(), "TrPlane");
   LeftImg = Colored(LeftObject.get());
   RightImg = Colored(RightObject.get());
 }

@@ -20,18 +20,11 @@ namespace sinkhole {
 using engine::SceneObject;
 namespace SE = vorn::SceneExtend;
 
-namespace {
-SceneObject* Named(SceneObject& root, const char* name) {
-  engine::Transform* t = SE::GetChildByName(&root.transform(), name);
-  return t ? &t->object() : nullptr;
-}
-}  // namespace
-
 void Paizi::OnCreate() {
-  TrHeiban = Named(object(), "TrHeiban");
-  TrDimian = Named(object(), "TrDimian");
-  FinishLab = Named(object(), "FinishLab");
-  TongguanLab = Named(object(), "TongguanLab");
+  TrHeiban = SE::FindChildByName(&object(), "TrHeiban");
+  TrDimian = SE::FindChildByName(&object(), "TrDimian");
+  FinishLab = SE::FindChildByName(&object(), "FinishLab");
+  TongguanLab = SE::FindChildByName(&object(), "TongguanLab");
 }
 
 float Paizi::Ratio() const {
