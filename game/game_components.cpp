@@ -10,9 +10,11 @@
 #include "game/level/gk_map_tool.h"
 #include "game/level/paizi.h"
 #include "game/skins/skin_effect.h"
-#include "presentation/effects/gradient_disappeared.h"
+#include "presentation/presentation_components.h"
 #include "presentation/language/language_mgr.h"
 #include "presentation/language/mul_language.h"
+#include "presentation/ui_anim/button_anim.h"
+#include "presentation/ui_anim/coin_screen_anim.h"
 
 namespace sinkhole {
 
@@ -24,6 +26,7 @@ void RegisterGameComponents() {
   engine::RegisterUiComponents();
   vorn::RegisterUiFrameworkComponents();
   vorn::RegisterCoreComponents();
+  RegisterPresentationComponents();
   ComponentRegistry::Register<GameStart>("GameStart");
   ComponentRegistry::Register<FollowCamera>("FollowCamera", [](FollowCamera& c, FieldReader& f) {
     f.ReadComponent("SceneCamera", c.sceneCamera);
@@ -43,10 +46,6 @@ void RegisterGameComponents() {
   });
   ComponentRegistry::Register<CubeCell>("CubeCell", [](CubeCell& c, FieldReader& f) { f.Read("Count", c.Count); });
   ComponentRegistry::Register<SkinEffect>("SkinEffect", [](SkinEffect& e, FieldReader& f) { f.Read("Sprite", e.Sprite); });
-  ComponentRegistry::Register<GradientDisappeared>("GradientDisappeared", [](GradientDisappeared& g, FieldReader& f) {
-    f.Read("GradientIndex", g.GradientIndex);
-    f.Read("MaxAlpth", g.MaxAlpth);
-  });
   ComponentRegistry::Register<UiLanguage>("UiLanguage");
   ComponentRegistry::Register<SFontReplace>("SFontReplace", [](SFontReplace& s, FieldReader& f) { f.Read("TmpFont", s.TmpFont); });
   ComponentRegistry::Register<MulLanguage>("MulLanguage", [](MulLanguage& m, FieldReader& f) {
@@ -54,6 +53,17 @@ void RegisterGameComponents() {
     f.Read("EnText", m.EnText);
     f.Read("JapanText", m.JapanText);
   });
+  ComponentRegistry::Register<CoinScreenAnim>("CoinScreenAnim", [](CoinScreenAnim& c, FieldReader& f) {
+    f.ReadObject("TrTarget", c.TrTarget);
+    f.Read("_offsetX", c._offsetX);
+    f.Read("_offsetY", c._offsetY);
+  });
+  const auto readButtonAnim = [](ButtonPressShift& b, FieldReader& f) {
+    f.ReadObject("MoveImg", b.MoveImg);
+    f.Read("TargetPosition", b.TargetPosition);
+  };
+  ComponentRegistry::Register<ButtonAnim>("ButtonAnim", readButtonAnim);
+  ComponentRegistry::Register<vorn::ButtonAnim>("VornEngine.ButtonAnim", readButtonAnim);
 }
 
 }  // namespace sinkhole

@@ -7,6 +7,7 @@
 #include "engine/scene/render_components.h"
 #include "framework/core/event.h"
 #include "game/holes/follow_camera.h"
+#include "presentation/effects/grey_shader_effect.h"
 #include "game_fixture.h"
 
 namespace {
@@ -246,6 +247,21 @@ TEST_F(LevelHole, MenuDisplayShowsTheChosenSkin) {
   Frames(20);
   EXPECT_NEAR(mgr().TrHole->transform().localPosition().y, 0, 1e-4);
   EXPECT_NEAR(mgr().TrStage->transform().localPosition().y, -1.2f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelHole, TheGreyScreenIsSwitchedByTheRig) {
+  Boot();
+  auto* grey = world->FindFirst<sinkhole::GreyShaderEffect>(true);
+  ASSERT_NE(grey, nullptr);
+  EXPECT_FALSE(grey->enabled());
+  sinkhole::FollowCamera::ActiveCameraGrey(true);
+  EXPECT_TRUE(grey->enabled());
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_Over);  // game over switches it off
+  EXPECT_FALSE(grey->enabled());
 }
 
 }  // namespace

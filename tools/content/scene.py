@@ -11,6 +11,8 @@ def camera_rig():
         obj(name="MainCamera", tag="MainCamera", position=[0, 25, -29], rotation=[40, 0, 0], components=[
             comp("Camera", fieldOfView=50, nearClip=0.5, farClip=400, clearFlags="SolidColor",
                  backgroundColor="#bde0fe", depth=0),
+            # Switched on by the rig while the player is offered a revive.
+            comp("GreyShaderEffect", curShader="Effects/Grey", enabled=False),
         ]),
     ])
 
