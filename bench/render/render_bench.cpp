@@ -4,7 +4,7 @@
 // percentile of 600 frames for a few set-ups, the time from start to the
 // first drawn frame and the resident memory.
 //
-//   render_bench [--frames N] [--blocks N] [--shadow-map N]
+//   render_bench [--frames N] [--blocks N] [--shadow-map N] [--soft-shadows 1|0|-1]
 //   SDL_VIDEODRIVER=offscreen render_bench
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen render_bench
 #include <epoxy/gl.h>
@@ -125,24 +125,28 @@ Result Measure(engine::OffscreenRenderer& out, const Setup& s, int frames, int b
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600, blocks = 2000, shadowMap = 2048;
+  int frames = 600, blocks = 2000, shadowMap = engine::RendererOptions{}.shadowMapSize;
+  int soft = engine::RendererOptions{}.softShadows;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
     if (a == "--blocks") blocks = std::max(0, std::atoi(argv[i + 1]));
     if (a == "--shadow-map") shadowMap = std::clamp(std::atoi(argv[i + 1]), 256, 8192);
+    if (a == "--soft-shadows") soft = std::atoi(argv[i + 1]);
   }
   std::string error;
   engine::RendererOptions options;
   options.shadowMapSize = shadowMap;
+  options.softShadows = soft;
   auto out = engine::OffscreenRenderer::Create(720, 1280, error, options);
   if (!out) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return 1;
   }
-  std::printf("renderer: %s, %s; 720x1280, %d blocks, shadow map %d, %d frames\n",
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "all cores",
-              blocks, shadowMap, frames);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("renderer: %s, %s threads; 720x1280, %d blocks, shadow map %d (%s edges), %d frames\n",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "all", blocks, shadowMap,
+              soft > 0 ? "soft" : soft == 0 ? "one-tap" : "automatic", frames);
   const Setup setups[] = {
       {"shadows + effect + HUD", true, true, true},
       {"shadows + HUD", true, false, true},

@@ -63,6 +63,13 @@ void Renderer::Blit(const RenderTexture& source, const RenderTexture& destinatio
 }
 
 Renderer::Impl::Impl(RendererOptions o) : options(o) {
+  if (options.softShadows < 0) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    softShadows = renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos;
+  } else {
+    softShadows = options.softShadows > 0;
+  }
   instanceBuffer = gl::MakeBuffer();
   emptyVao = gl::MakeVertexArray();
   ui = std::make_unique<UiPass>(*this);

@@ -11,6 +11,9 @@ class World;
 
 struct RendererOptions {
   int shadowMapSize = 1024;
+  // Shadow edges: 1 soft (four filtered taps), 0 one filtered tap, -1 soft
+  // unless the GL is a software renderer (llvmpipe), where taps cost most.
+  int softShadows = -1;
 };
 
 // What the last frame drew, for tests and the benchmark.

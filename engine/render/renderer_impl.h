@@ -129,6 +129,7 @@ struct Renderer::Impl {
             int pass);
 
   RendererOptions options;
+  bool softShadows = true;
   RenderStats stats;
   gl::TextureCache textures;
   gl::TargetPool targets;

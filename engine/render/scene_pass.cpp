@@ -325,6 +325,7 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   p.Set("u_lightColor", sun.present ? sun.color : Vec3(0));
   p.Set("u_ambient", Vec3(s.ambient.r, s.ambient.g, s.ambient.b));
   p.Set("u_shadowStrength", sun.shadowStrength);
+  p.Set("u_softShadows", softShadows ? 1.0f : 0.0f);
   p.Set("u_shadowTexel", Vec2(1.0f / static_cast<float>(options.shadowMapSize)));
   p.Set("u_shadowBias", shadowTexelWorld * 1.5f);
   p.Set("u_shadowMap", 2);

@@ -11,6 +11,7 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform sampler2DShadow u_shadowMap;
 uniform vec2 u_shadowTexel;
+uniform float u_softShadows;  // 1: four taps, 0: one
 uniform float u_shadowStrength;  // 0 when no shadows are drawn
 uniform float u_receiveShadows;
 uniform sampler2D u_mainTex;
@@ -21,18 +22,16 @@ uniform vec2 u_fogRange;  // start, end; end <= start: no fog
 uniform float u_exposure;  // keeps a sunlit top face near its own colour
 
 float ShadowAt(vec3 p) {
-  // Each tap compares 2x2 texels. Two far-apart taps that agree mean the
-  // point is well inside light or shadow; only near an edge do five taps
-  // blur it into a soft penumbra.
-  vec3 a = vec3(-u_shadowTexel.x, -u_shadowTexel.y, 0.0) * 1.2;
-  vec3 b = vec3(u_shadowTexel.x, -u_shadowTexel.y, 0.0) * 1.2;
-  float s0 = texture(u_shadowMap, p + a);
-  float s1 = texture(u_shadowMap, p - a);
-  if (s0 == s1 && (s0 == 0.0 || s0 == 1.0)) return s0;
-  float sum = s0 + s1 + texture(u_shadowMap, p) * 2.0;
-  sum += texture(u_shadowMap, p + b);
-  sum += texture(u_shadowMap, p - b);
-  return sum / 6.0;
+  // Each filtered tap compares 2x2 texels. Four taps around the point blur
+  // the edge over about two texels; on a software renderer every tap is a
+  // whole-screen texture pass, so there one tap (a one-texel edge) is used.
+  if (u_softShadows < 0.5) return texture(u_shadowMap, p);
+  vec2 d = u_shadowTexel * 0.7;
+  float sum = texture(u_shadowMap, p + vec3(-d.x, -d.y, 0.0));
+  sum += texture(u_shadowMap, p + vec3(d.x, -d.y, 0.0));
+  sum += texture(u_shadowMap, p + vec3(-d.x, d.y, 0.0));
+  sum += texture(u_shadowMap, p + vec3(d.x, d.y, 0.0));
+  return sum * 0.25;
 }
 
 float Shadow(float diffuse) {
