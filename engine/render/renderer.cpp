@@ -193,24 +193,32 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
 void Renderer::Impl::RunEffects(const CameraView& v, const std::vector<ImageEffect*>& effects, RenderTexture scene,
                                 GLuint framebuffer, int outX, int outY) {
   RenderTexture current = scene;
-  for (ImageEffect* e : effects) {
-    const RenderTexture next = targets.Acquire(v.width, v.height, false);
-    gl::Target* t = targets.Find(next);
-    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo.get());
-    glViewport(0, 0, v.width, v.height);
-    glClearColor(0, 0, 0, 0);
+  for (size_t i = 0; i < effects.size(); ++i) {
+    const bool last = i + 1 == effects.size();
+    RenderTexture next;
+    if (last) {
+      // The last step writes the picture where it is shown: no extra copy.
+      output = {framebuffer, outX + v.x, outY + v.y, v.width, v.height, true};
+      next = {kOutputTexture, v.width, v.height};
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      glViewport(output.x, output.y, v.width, v.height);
+      glScissor(output.x, output.y, v.width, v.height);
+      glEnable(GL_SCISSOR_TEST);
+    } else {
+      next = targets.Acquire(v.width, v.height, false);
+      glBindFramebuffer(GL_FRAMEBUFFER, targets.Find(next)->fbo.get());
+      glViewport(0, 0, v.width, v.height);
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, last ? 1.0f : 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    e->OnRenderImage(current, next);
+    glDisable(GL_SCISSOR_TEST);
+    effects[i]->OnRenderImage(current, next);
     targets.Release(current);
     current = next;
   }
-  gl::Target* result = targets.Find(current);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, result->fbo.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, v.width, v.height, outX + v.x, outY + v.y, outX + v.x + v.width, outY + v.y + v.height,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  targets.Release(current);
+  output.active = false;
   if (depthNormals) {
     targets.Release(depthNormals);
     depthNormals = {};
@@ -333,7 +341,8 @@ void Renderer::Impl::Blit(const RenderTexture& source, const RenderTexture& dest
                           const EffectMaterial* material, int pass) {
   gl::Target* src = targets.Find(source);
   gl::Target* dst = targets.Find(destination);
-  if (!src || !dst) return;
+  const bool toOutput = destination.id == kOutputTexture && output.active;
+  if (!src || (!dst && !toOutput)) return;
   gl::ProgramSet* set = material ? ProgramFor(material->shader()) : Program("Internal/Blit");
   if (!set) return;  // an effect without a working shader writes nothing
   const int passes = static_cast<int>(set->passes.size());
@@ -343,8 +352,13 @@ void Renderer::Impl::Blit(const RenderTexture& source, const RenderTexture& dest
     }
     return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo.get());
-  glViewport(0, 0, dst->width, dst->height);
+  if (toOutput) {
+    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+    glViewport(output.x, output.y, output.width, output.height);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo.get());
+    glViewport(0, 0, dst->width, dst->height);
+  }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);

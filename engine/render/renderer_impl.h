@@ -154,6 +154,14 @@ struct Renderer::Impl {
   render_detail::SunLight sun;
   std::vector<gl::Instance> instanceData;
   RenderTexture depthNormals;
+  // The last effect of a camera draws straight into the camera's part of the
+  // output framebuffer, under this id.
+  static constexpr uint32_t kOutputTexture = 0xFFFFFFF0u;
+  struct Output {
+    GLuint framebuffer = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool active = false;
+  } output;
   std::unique_ptr<UiPass> ui;
 };
 
