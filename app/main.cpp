@@ -57,6 +57,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
     run->level = *o.level;
     run->useBot = o.bot;
+    run->botSkill = o.botSkill;
     run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     runRef = run;
   }

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace sinkhole {
 namespace {
@@ -18,6 +19,7 @@ std::string Usage() {
          "  --frames K            stop after K frames\n"
          "  --level N             start level N (headless play)\n"
          "  --bot                 let the steering bot play\n"
+         "  --bot-skill X         0..1: how well the bot plays (1, its best, by default)\n"
          "  --autoplay K          play K levels through the real screens (headless)\n"
          "  --report json         print a JSON report as the last line\n"
          "  --seed S              seed of the random generator\n"
@@ -58,6 +60,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.log = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--bot-skill") {
+      std::string text;
+      if (!value(text)) return std::nullopt;
+      char* end = nullptr;
+      o.botSkill = std::strtof(text.c_str(), &end);
+      if (end != text.c_str() + text.size() || !(o.botSkill >= 0 && o.botSkill <= 1)) {
+        error = "--bot-skill takes a number from 0 to 1";
+        return std::nullopt;
+      }
+      o.bot = true;
     } else if (a == "--frames") {
       if (!number(o.frames)) return std::nullopt;
     } else if (a == "--at-frame") {

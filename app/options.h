@@ -15,6 +15,7 @@ struct Options {
   std::string dataDir;
   std::optional<int> level;
   bool bot = false;
+  float botSkill = 1;  // --bot-skill: 1 plays its best
   std::string report;  // "json" or empty
   std::string lang;    // zh, en, ja or empty (system language)
   bool log = false;

@@ -23,13 +23,14 @@ def main():
     ap.add_argument("--binary", default="build/release/app/sinkhole")
     ap.add_argument("--levels", default="1-66")
     ap.add_argument("--seed", default="1")
+    ap.add_argument("--skill", default="1", help="how well the bot plays, 0..1")
     args = ap.parse_args()
     first, last = (int(x) for x in args.levels.split("-"))
     ratios = {"simple": [], "middle": [], "big": []}
     failed = []
     with tempfile.TemporaryDirectory() as data:
         for level in range(first, last + 1):
-            out = subprocess.run([args.binary, "--headless", "--level", str(level), "--bot", "--seed", args.seed,
+            out = subprocess.run([args.binary, "--headless", "--level", str(level), "--bot-skill", args.skill, "--seed", args.seed,
                                   "--data-dir", data, "--report", "json"], capture_output=True, text=True,
                                  env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
             report = json.loads(out.stdout.strip().splitlines()[-1])

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/platform/random.h"
 #include "game/flow/common_data.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_building.h"
@@ -14,6 +15,7 @@
 namespace sinkhole {
 namespace {
 constexpr float kLookAhead = 40;
+constexpr int kSlowestLook = 24;  // frames between decisions at the lowest skill
 constexpr float kStep = 0.25f;
 }  // namespace
 
@@ -29,7 +31,7 @@ float LevelBot::Steer(const engine::Vec3& position, float radius) const {
     if (!b || b->IsEated || !b->object().activeInHierarchy()) continue;
     const engine::Vec3 p = b->transform().position();
     const float dz = p.z - position.z;
-    if (dz < -radius * 0.5f || dz > kLookAhead || p.y < -0.25f) continue;
+    if (dz < -radius * 0.5f || dz > kLookAhead * (0.5f + 0.5f * skill) || p.y < -0.25f) continue;
     ahead.push_back({p.x, std::max(dz, 0.0f)});
   }
   if (ahead.empty()) return 0;
@@ -51,13 +53,23 @@ float LevelBot::Steer(const engine::Vec3& position, float radius) const {
       bestX = x;
     }
   }
-  return std::clamp((bestX - position.x) * 1.5f, -1.0f, 1.0f);
+  return std::clamp((bestX + aimError_ - position.x) * 1.5f, -1.0f, 1.0f);
 }
 
 void LevelBot::Update() {
   GKPlayer* hole = PlayerPool::GkPlayer();
   if (!hole || !CommonData::GameStart || CommonData::IsPause) return;
-  hole->Dir = Steer(hole->transform().position(), hole->HoleRadius);
+  if (skill >= 1) {
+    hole->Dir = Steer(hole->transform().position(), hole->HoleRadius);
+    return;
+  }
+  if (--framesToNextLook_ <= 0) {
+    const float clumsy = 1 - std::clamp(skill, 0.0f, 1.0f);
+    framesToNextLook_ = 1 + static_cast<int>(clumsy * kSlowestLook);
+    aimError_ = engine::Random::Range(-3.0f, 3.0f) * clumsy;
+    heldDir_ = Steer(hole->transform().position(), hole->HoleRadius);
+  }
+  hole->Dir = heldDir_;
 }
 
 }  // namespace sinkhole

@@ -14,10 +14,18 @@ class GKMapTool;
 class LevelBot final : public engine::Component {
  public:
   engine::Ref<GKMapTool> Map;
+  // 1 plays as well as it can; lower values play like a less practised
+  // player: they re-aim less often, aim less exactly and look less far ahead.
+  float skill = 1;
   void Update() override;
 
   // The steering towards the best lane for a hole at `position` with `radius`.
   float Steer(const engine::Vec3& position, float radius) const;
+
+ private:
+  int framesToNextLook_ = 0;
+  float heldDir_ = 0;
+  float aimError_ = 0;
 };
 
 }  // namespace sinkhole

@@ -54,6 +54,7 @@ void LevelRun::Begin() {
   if (useBot) {
     auto* bot = object().AddComponent<LevelBot>();
     bot->Map = mgr->MapTool;
+    bot->skill = botSkill;
   }
   started_ = true;
 }

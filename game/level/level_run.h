@@ -17,6 +17,7 @@ class LevelRun final : public engine::Component {
  public:
   int level = 1;
   bool useBot = false;
+  float botSkill = 1;
   std::function<void(const std::string&)> print;
 
   bool done = false;
