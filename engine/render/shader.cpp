@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/assets/resource_store.h"
+#include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -82,6 +83,18 @@ bool ApplyState(const std::vector<std::string_view>& w, RenderState& state) {
   return true;
 }
 
+// The text of "Shaders/<name>": from the resource store, else from the
+// engine's own asset folder, so that a game or test that reads its content
+// from elsewhere still has the engine's shaders.
+std::optional<std::string> ShaderSource(std::string_view name) {
+  const std::string path = "Shaders/" + std::string(name);
+  if (auto asset = std::dynamic_pointer_cast<const ShaderAsset>(ResourceStore::Load(path, AssetKind::Shader))) {
+    return asset->source();
+  }
+  if (name.find("..") != std::string_view::npos) return std::nullopt;
+  return ReadText(std::string(SINKHOLE_ASSET_DIR) + "/" + path + ".glsl");
+}
+
 // Pastes "@include Name" files (Shaders/Name) in place, a few levels deep.
 std::optional<std::string> ExpandIncludes(std::string_view source, int depth, std::string& error) {
   std::string out;
@@ -92,13 +105,12 @@ std::optional<std::string> ExpandIncludes(std::string_view source, int depth, st
     pos = end + 1;
     const auto w = Words(line);
     if (!line.empty() && line[0] == '@' && w.size() == 2 && w[0] == "@include") {
-      const std::string path = "Shaders/" + std::string(w[1]);
-      auto asset = std::dynamic_pointer_cast<const ShaderAsset>(ResourceStore::Load(path, AssetKind::Shader));
-      if (!asset || depth >= 8) {
-        error = asset ? "includes nest too deep" : "no file to include: " + path;
+      const auto included = ShaderSource(w[1]);
+      if (!included || depth >= 8) {
+        error = included ? "includes nest too deep" : "no file to include: Shaders/" + std::string(w[1]);
         return std::nullopt;
       }
-      auto inner = ExpandIncludes(asset->source(), depth + 1, error);
+      auto inner = ExpandIncludes(*included, depth + 1, error);
       if (!inner) return std::nullopt;
       out += *inner;
       if (!out.empty() && out.back() != '\n') out += '\n';
@@ -178,10 +190,9 @@ std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
   const std::string key = ResourceStore::Root() + "\n" + std::string(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::shared_ptr<const Shader> shader;
-  const std::string path = "Shaders/" + std::string(name);
-  if (auto asset = std::dynamic_pointer_cast<const ShaderAsset>(ResourceStore::Load(path, AssetKind::Shader))) {
+  if (auto text = ShaderSource(name)) {
     std::string error;
-    if (auto source = ExpandIncludes(asset->source(), 0, error)) {
+    if (auto source = ExpandIncludes(*text, 0, error)) {
       shader = Parse(std::string(name), *source, error);
     } else {
       error = std::string(name) + ": " + error;

@@ -163,13 +163,19 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
   RectTransform& rt = g.rectTransform();
   const Rect r = rt.rect();
   if (r.width <= 0 || r.height <= 0) return;
-  const std::array<Vec2, 4> screen = rt.GetScreenCorners();
+  std::array<Vec2, 4> screen;
   std::array<Vec4, 4> clip;
   if (f.world) {
+    // Seen by the camera drawing now, whichever camera the canvas names.
     const auto w = rt.GetWorldCorners();
-    for (int i = 0; i < 4; ++i) clip[static_cast<size_t>(i)] = f.viewProj * Vec4(w[static_cast<size_t>(i)], 1);
+    for (size_t i = 0; i < 4; ++i) {
+      clip[i] = f.viewProj * Vec4(w[i], 1);
+      const float cw = std::abs(clip[i].w) > 1e-6f ? clip[i].w : 1e-6f;
+      screen[i] = f.viewOrigin + (Vec2(clip[i]) / cw * 0.5f + 0.5f) * f.viewSize;
+    }
   } else {
-    for (int i = 0; i < 4; ++i) clip[static_cast<size_t>(i)] = ScreenToClip(screen[static_cast<size_t>(i)], f);
+    screen = rt.GetScreenCorners();
+    for (size_t i = 0; i < 4; ++i) clip[i] = ScreenToClip(screen[i], f);
   }
   const std::optional<Rect> clipRect = f.world ? std::nullopt : g.ScreenClipRect();
   gl::ProgramSet* program = g.material.empty() ? nullptr : renderer_.Program(g.material);

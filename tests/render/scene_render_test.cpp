@@ -45,6 +45,46 @@ float GroundLuma(const engine::Bitmap& img, const Scene& s, const engine::Vec3& 
   return MeanLuma(img, static_cast<int>(sp.x) - 2, 1280 - static_cast<int>(sp.y) - 2, 5, 5);
 }
 
+TEST_F(SceneRenderTest, SeeThroughShaderBlendsWithWhatIsBehind) {
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  const Scene s = BuildTrackScene(o);
+  AddBox("Back", {0, 1, 20}, {6, 2, 1}, Hex(0xff0000));
+  engine::MeshRenderer* glass = AddBox("Glass", {0, 1, 16}, {3, 2, 1}, engine::Color{0, 0, 1, 0.5f});
+  const engine::Vec3 p = s.camera->GetComponent<engine::Camera>()->WorldToScreenPoint({0, 1.5f, 15.5f});
+  const int x = static_cast<int>(p.x), y = 1280 - static_cast<int>(p.y);
+  glass->material.shader = "Mobile/Diffuse";
+  const Rgb opaque = At(Draw("glass_opaque"), x, y);
+  glass->material.shader = "Legacy Shaders/Transparent/Diffuse";
+  const Rgb blended = At(Draw("glass"), x, y);
+  EXPECT_LT(opaque.r, 40);
+  EXPECT_GT(opaque.b, 150);
+  EXPECT_GT(blended.r, 80) << "the red wall shows through";
+  EXPECT_GT(blended.b, 60);
+}
+
+TEST_F(SceneRenderTest, CullingMaskAndViewLeaveOutWhatACameraMustNotDraw) {
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  const Scene s = BuildTrackScene(o);
+  engine::MeshRenderer* hidden = AddBox("OtherLayer", {0, 1, 14}, {2, 2, 2}, Hex(0xff0000));
+  hidden->object().SetLayer(9);
+  s.camera->GetComponent<engine::Camera>()->cullingMask = ~(engine::kUiLayerMask | (1u << 9));
+  AddBox("Behind", {0, 1, -40}, {2, 2, 2}, Hex(0xff0000));
+  const engine::Bitmap img = Draw("mask");
+  int red = 0;
+  for (int y = 0; y < img.height; y += 2) {
+    for (int x = 0; x < img.width; x += 2) {
+      const Rgb c = At(img, x, y);
+      red += c.r > 200 && c.g < 80 && c.b < 80 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(red, 0);
+  EXPECT_GE(offscreen->renderer().stats().culled, 1);
+}
+
 class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {

@@ -2,7 +2,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/platform/image.h"
 #include "render/render_fixture.h"
+#include "support/temp_assets.h"
 #include "render/test_scene.h"
 
 namespace render_test {
@@ -122,6 +124,66 @@ INSTANTIATE_TEST_SUITE_P(Fills, ImageFillTest,
                                            std::tuple(engine::FillMethod::Radial90, 0.5f),
                                            std::tuple(engine::FillMethod::Horizontal, 0.4f),
                                            std::tuple(engine::FillMethod::Vertical, 1.0f)));
+
+// A picture with a red top half and a blue bottom half.
+std::string TwoBandPng() {
+  engine::Bitmap b(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* p = b.pixel(x, y);
+      p[0] = y < 2 ? 255 : 0;
+      p[2] = y < 2 ? 0 : 255;
+      p[3] = 255;
+    }
+  }
+  const auto bytes = engine::EncodePng(b);
+  return std::string(bytes->begin(), bytes->end());
+}
+
+TEST_F(UiRenderTest, SpritesAndRawImagesShowTheirPictureTheRightWayUp) {
+  testing_support::TempAssets assets;
+  assets.Write("Textures/Bands.png", TwoBandPng());
+  engine::SceneObject* a = AddUi("Img", canvas, {0.25f, 0.5f}, {0, 0}, {200, 200});
+  a->AddComponent<engine::Image>()->sprite = "Textures/Bands";
+  engine::SceneObject* b = AddUi("Raw", canvas, {0.75f, 0.5f}, {0, 0}, {200, 200});
+  auto* raw = b->AddComponent<engine::RawImage>();
+  raw->texture = "Textures/Bands";
+  raw->uvRect = {0, 0.5f, 1, 0.5f};  // only the top (red) half
+  const engine::Bitmap img = Draw("sprites");
+  // Image centred at (180, 640): red above its middle, blue below.
+  EXPECT_GT(At(img, 180, 580).r, 200);
+  EXPECT_LT(At(img, 180, 580).b, 60);
+  EXPECT_GT(At(img, 180, 700).b, 200);
+  EXPECT_LT(At(img, 180, 700).r, 60);
+  // The raw image shows the red half stretched over all of it.
+  EXPECT_GT(At(img, 540, 580).r, 200);
+  EXPECT_GT(At(img, 540, 700).r, 200);
+  EXPECT_LT(At(img, 540, 700).b, 60);
+}
+
+TEST_F(UiRenderTest, WorldSpaceLabelIsDrawnWhereItStandsInTheScene) {
+  engine::Camera* cam = engine::World::Current().FindFirst<engine::Camera>();
+  cam->cullingMask = 0xFFFFFFFFu;
+  cam->transform().SetPosition({0, 0, -10});
+  engine::SceneObject* board = engine::SceneObject::Create("Board");
+  board->SetLayer(engine::kUiLayer);
+  auto* c = board->AddComponent<engine::Canvas>();
+  c->renderMode = engine::RenderMode::WorldSpace;
+  board->GetComponent<engine::RectTransform>()->SetSizeDelta({300, 150});
+  board->transform().SetPosition({2, 0, 0});
+  board->transform().SetLocalScale(0.01f);
+  engine::SceneObject* label = AddUi("Text", board, {0.5f, 0.5f}, {0, 0}, {300, 150});
+  auto* t = label->AddComponent<engine::Text>();
+  t->text = "88";
+  t->fontSize = 120;
+  t->alignment = engine::TextAnchor::MiddleCenter;
+  const engine::Bitmap img = Draw("world_label");
+  const engine::Vec3 at = cam->WorldToScreenPoint({2, 0, 0});
+  const int x = static_cast<int>(at.x), y = 1280 - static_cast<int>(at.y);
+  EXPECT_GT(Lit(img, x - 60, y - 40, 120, 80), 100);
+  EXPECT_EQ(Lit(img, 0, 0, 720, y - 120), 0);
+  EXPECT_EQ(Lit(img, 0, 0, x - 150, 1280), 0);
+}
 
 }  // namespace
 }  // namespace render_test
