@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/hole_opening.h"
 #include "engine/tween/tween.h"
 #include "framework/core/event.h"
 #include "framework/core/log.h"
@@ -94,6 +95,9 @@ void SceneMgr::ChangeSkin(int tmpSkinId) {
   }
   vorn::Log::Debug("holeStr: ", (*row)[1]);
   SkinHole = Load("Prefabs/Holes/" + (*row)[1], TrHole.get());
+  if (SceneObject* opening = SE::FindChildByName(SkinHole.get(), "BlackHole"); opening && row->size() > 2) {
+    if (auto* hole = opening->GetComponent<engine::HoleOpening>()) hole->rimColor = SE::ConvertToColor((*row)[2]);
+  }
   SkinObj = Load("Prefabs/Skins/skin_" + std::to_string(tmpSkinId), SkinHole.get());
   if (SceneObject* skin = SkinObj.get()) {
     if (SceneObject* ring = SE::FindChildByName(skin, "CurExpImage")) ring->SetActive(false);

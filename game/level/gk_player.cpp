@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/scene/hole_opening.h"
 #include "engine/tween/tween.h"
 #include "framework/core/event.h"
 #include "framework/core/log.h"
@@ -60,6 +61,10 @@ void GKPlayer::AddSkin(const std::string& skinStr, const std::string& skinName, 
   engine::Transform* hole = SE::GetChildByName(&model->transform(), "BlackHole");
   TrHole = hole ? &hole->object() : nullptr;
   SkinColor = SE::ConvertToColor(skinStr);
+  // The opening's rim wears the skin's colour.
+  if (hole) {
+    if (auto* opening = hole->object().GetComponent<engine::HoleOpening>()) opening->rimColor = SkinColor;
+  }
   auto skinTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Skins/" + skinName);
   SceneObject* skin = SE::CreateLocalChildByTemplate(TrHole.get(), skinTemplate);
   TrSkin = skin;

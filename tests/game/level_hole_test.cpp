@@ -7,6 +7,7 @@
 #include "engine/scene/render_components.h"
 #include "framework/core/event.h"
 #include "game/holes/follow_camera.h"
+#include "engine/scene/hole_opening.h"
 #include "presentation/effects/grey_shader_effect.h"
 #include "game_fixture.h"
 
@@ -262,6 +263,23 @@ TEST_F(LevelHole, TheGreyScreenIsSwitchedByTheRig) {
   EXPECT_TRUE(grey->enabled());
   vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_Over);  // game over switches it off
   EXPECT_FALSE(grey->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelHole, TheRimWearsTheSkinColour) {
+  Boot();
+  sinkhole::CommonData::UserData.CurSkinId = 102;  // FF6B6B
+  StartLevel(1);
+  auto* opening = hole()->TrHole->GetComponent<engine::HoleOpening>();
+  ASSERT_NE(opening, nullptr);
+  EXPECT_NEAR(opening->rimColor.r, 1.0f, 1e-3);
+  EXPECT_NEAR(opening->rimColor.g, 0x6B / 255.0f, 1e-3);
+  mgr().ChangeSkin(103);  // the menu display too
+  auto* shown = mgr().SkinHole->FindChild("BlackHole")->GetComponent<engine::HoleOpening>();
+  EXPECT_NEAR(shown->rimColor.g, 0xCF / 255.0f, 1e-3);
 }
 
 }  // namespace

@@ -27,16 +27,24 @@ def random_positions(n=24):
 
 
 def stage():
-    return obj(name="TrStage", position=[0, -1.2, 0], children=[
-        obj(name="Platform", position=[0, -0.5, 0], scale=[14, 1, 14], components=[mesh("cylinder", "#ffffff")]),
-        obj(name="Edge", position=[0, -0.55, 0], scale=[15, 1, 15], components=[mesh("cylinder", "#ffd8a8")]),
-    ])
+    """A ring of tiles around the menu's hole display. It waits below the ground
+    and rises flush with it while the skin shop shows the hole above it; the
+    middle stays open so the pit is seen through the opening."""
+    tiles = []
+    for i in range(24):
+        a = 360.0 * i / 24
+        ar = math.radians(a)
+        color = "#ffffff" if i % 2 == 0 else "#ffe8cc"
+        tiles.append(obj(name="Tile%d" % i, position=[6.4 * math.sin(ar), -0.25, 6.4 * math.cos(ar)],
+                         rotation=[0, a, 0], scale=[1.75, 0.5, 2.6], components=[mesh("box", color)]))
+    return obj(name="TrStage", position=[0, -1.2, 0], children=tiles)
 
 
 def scene_canvas():
     return obj(name="SceneCanvas", children=[
         stage(),
-        obj(name="TrHole"),
+        # The menu's hole display, as big as the level hole that takes its place.
+        obj(name="TrHole", scale=4),
         random_positions(),
         camera_rig(),
         obj(name="Sun", rotation=[52, -35, 0], components=[
