@@ -19,6 +19,9 @@
 #include "game/boot.h"
 #include "game/flow/local_data_mgr.h"
 #include "game/level/level_run.h"
+// --autoplay and the exit prompt.
+#include "game/autoplay/auto_play.h"
+#include "game/screens/ui_exit_tips_panel.h"
 #include "presentation/scenes/show_fps.h"
 
 namespace {
@@ -62,13 +65,28 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     runRef = run;
   }
   int64_t limit = o.frames > 0 ? o.frames : (o.level ? 60 * 60 * 5 : 600);
+  // --- Autoplay: K levels through the real screens. ---
+  engine::Ref<sinkhole::AutoPlay> autoplay;
+  if (o.autoplay > 0 && !o.level) {
+    autoplay = sinkhole::AutoPlay::Start(o.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    if (o.frames <= 0) limit = int64_t{60} * 60 * 5 * o.autoplay;
+  }
+  // ---
   if (!o.screenshot.empty()) limit = std::max<int64_t>(o.atFrame, 1);
-  runner.Run(world, limit, [&] { return stopRequested || (runRef && runRef->done); });
+  runner.Run(world, limit, [&] {
+    return stopRequested || (runRef && runRef->done) || (autoplay && autoplay->done) ||
+           sinkhole::UiExitTipsPanel::QuitRequested();
+  });
   bool ok = true;
   if (runRef) {
     if (!runRef->done) std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
     if (o.report == "json") std::printf("%s\n", runRef->ReportJson().c_str());
     ok = runRef->done || o.frames > 0;
+  }
+  if (autoplay) {
+    if (!autoplay->done) std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
+    if (o.report == "json") std::printf("%s\n", autoplay->ReportJson().c_str());
+    ok = (autoplay->done && !autoplay->stuck) || o.frames > 0 || !o.screenshot.empty();
   }
   sinkhole::ShutdownGame();
   return ok ? 0 : 1;
@@ -82,7 +100,9 @@ int RunWindowed(const sinkhole::Options& o) {
   sinkhole::BootGame(world);
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
-  runner.Run(world, o.frames, [] { return stopRequested != 0; });
+  // The window's close button asks the player first, as the back key does.
+  runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
+  runner.Run(world, o.frames, [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   if (!runner.error().empty()) {
     std::fprintf(stderr, "sinkhole: %s\n(try --headless, or run under xvfb-run)\n", runner.error().c_str());

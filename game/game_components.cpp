@@ -13,6 +13,8 @@
 #include "presentation/presentation_components.h"
 #include "presentation/language/language_mgr.h"
 #include "presentation/language/mul_language.h"
+#include "presentation/ui_anim/button_anim.h"
+#include "presentation/ui_anim/coin_screen_anim.h"
 
 namespace sinkhole {
 
@@ -51,6 +53,17 @@ void RegisterGameComponents() {
     f.Read("EnText", m.EnText);
     f.Read("JapanText", m.JapanText);
   });
+  ComponentRegistry::Register<CoinScreenAnim>("CoinScreenAnim", [](CoinScreenAnim& c, FieldReader& f) {
+    f.ReadObject("TrTarget", c.TrTarget);
+    f.Read("_offsetX", c._offsetX);
+    f.Read("_offsetY", c._offsetY);
+  });
+  const auto readButtonAnim = [](ButtonPressShift& b, FieldReader& f) {
+    f.ReadObject("MoveImg", b.MoveImg);
+    f.Read("TargetPosition", b.TargetPosition);
+  };
+  ComponentRegistry::Register<ButtonAnim>("ButtonAnim", readButtonAnim);
+  ComponentRegistry::Register<vorn::ButtonAnim>("VornEngine.ButtonAnim", readButtonAnim);
 }
 
 }  // namespace sinkhole

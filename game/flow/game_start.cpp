@@ -40,7 +40,7 @@ void GameStart::OnCreate() {
   engine::RenderSettings::Current().targetFrameRate = 60;
   SDKManager::Instance()->Init();
   AdManager::Instance()->Init();
-  UMManager::Instance()->Init();
+  UMManager::Init();
   VornAdManager::Instance()->Init();
   ClipsManager::Init();
   LocalDataMgr::Instance()->Init();

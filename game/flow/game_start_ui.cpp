@@ -3,6 +3,7 @@
 #include "framework/ui/ui_panel.h"
 #include "framework/ui/ui_root.h"
 #include "game/flow/game_start.h"
+#include "game/screens/ui_exit_tips_panel.h"
 #include "game/screens/ui_splash_panel.h"
 
 namespace sinkhole {
@@ -18,6 +19,8 @@ void GameStart::StartUi() {
 }
 
 void GameStart::ShowSplash() {
+  // The back key opens the exit prompt from the first frame on.
+  vorn::UiManager::Instance()->object().AddComponent<BackKeyWatcher>();
   if (vorn::UiPanel* pop = vorn::PanelRoot::PopPanel()) {
     if (auto* splash = pop->NewChildPanel<UiSplashPanel>("UI/UISplash/UiSplashPanel", {})) splash->Show();
   }

@@ -4,7 +4,16 @@
 
 namespace sinkhole {
 
-// The splash screen shown over everything at start-up.
-class UiSplashPanel : public vorn::UiPanel {};
+// The first screen at start-up: the title zooms in, and after 3 s the menu
+// takes over.
+class UiSplashPanel final : public vorn::UiPanel {
+ public:
+  static constexpr const char* kPath = "UI/UISplash/UiSplashPanel";
+  static constexpr float kShowTime = 3;
+
+  engine::Ref<engine::SceneObject> LogLab;
+
+  void OnCreate() override;
+};
 
 }  // namespace sinkhole

@@ -22,9 +22,12 @@ import props  # noqa: E402
 import scene  # noqa: E402
 import segments  # noqa: E402
 import sounds  # noqa: E402
+import ui_panels  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
-OWNED = ["Prefabs", "Configs", "AudioClip", "Scenes", "Effects", "Textures"]
+OWNED = ["Prefabs", "Configs", "AudioClip", "Scenes", "Effects", "Textures", "UI"]
+# Written by hand, inside an owned folder.
+HAND_WRITTEN = ["UI/Test"]
 
 
 def as_bytes(content):
@@ -59,6 +62,8 @@ def content():
     files["Textures/Trail/star.png"] = images.star()
     files["Textures/Trail/heart.png"] = images.heart()
     files["Textures/UI/ring.png"] = images.ring()
+    files.update(ui_panels.templates())
+    files.update(ui_panels.pictures())
     return {path: as_bytes(c) for path, c in files.items()}, counts
 
 
@@ -68,7 +73,9 @@ def existing_owned():
         base = os.path.join(ROOT, top)
         for dirpath, _, names in os.walk(base):
             for n in names:
-                out.add(os.path.relpath(os.path.join(dirpath, n), ROOT).replace(os.sep, "/"))
+                path = os.path.relpath(os.path.join(dirpath, n), ROOT).replace(os.sep, "/")
+                if not any(path.startswith(h + "/") for h in HAND_WRITTEN):
+                    out.add(path)
     return out
 
 

@@ -1,0 +1,33 @@
+#include "engine/platform/android_bridge.h"
+
+namespace engine {
+namespace {
+std::shared_ptr<AndroidBridge>& Installed() {
+  static std::shared_ptr<AndroidBridge> bridge;
+  return bridge;
+}
+}  // namespace
+
+std::shared_ptr<AndroidBridge> AndroidBridge::Current() { return Installed(); }
+
+void AndroidBridge::Install(std::shared_ptr<AndroidBridge> bridge) { Installed() = std::move(bridge); }
+
+std::optional<AndroidClass> AndroidClass::Bind(std::string className) {
+  std::shared_ptr<AndroidBridge> bridge = AndroidBridge::Current();
+  if (!bridge || !bridge->HasClass(className)) return std::nullopt;
+  return AndroidClass(std::move(className), std::move(bridge));
+}
+
+AndroidValue AndroidClass::CallStatic(std::string_view method, const AndroidArgs& args) const {
+  return bridge_->CallStatic(name_, method, args);
+}
+
+AndroidValue AndroidClass::GetStatic(std::string_view field) const { return bridge_->GetStatic(name_, field); }
+
+AndroidValue CallAndroid(const AndroidObject& target, std::string_view method, const AndroidArgs& args) {
+  std::shared_ptr<AndroidBridge> bridge = AndroidBridge::Current();
+  if (!bridge) return {};
+  return bridge->Call(target, method, args);
+}
+
+}  // namespace engine

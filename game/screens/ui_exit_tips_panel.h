@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "framework/ui/ui_panel.h"
+
+namespace sinkhole {
+
+// "Quit the game?": the platform's back key opens it (Esc, or the window's
+// close button on the desktop).
+class UiExitTipsPanel final : public vorn::UiPanel {
+ public:
+  static constexpr const char* kPath = "UI/UITips/UiExitTipsPanel";
+
+  void BtnClick(engine::SceneObject* btn) override;
+
+  // Opens the prompt over everything (the window's close button).
+  static void Open();
+  // The back key: opens the prompt, or closes it when it is already up.
+  static void Toggle();
+  // The player confirmed: the record is saved and the app should end.
+  static bool QuitRequested() { return quitRequested_; }
+  static void ClearQuitRequest() { quitRequested_ = false; }
+
+ private:
+  static inline bool quitRequested_ = false;
+};
+
+// Watches the back key (Esc on the desktop) and toggles the exit prompt.
+class BackKeyWatcher final : public engine::Component {
+ public:
+  void Update() override;
+};
+
+}  // namespace sinkhole

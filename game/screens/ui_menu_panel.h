@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/ui/ui_panel.h"
+
+namespace engine {
+class Text;
+}
+
+namespace sinkhole {
+
+// The menu over the hole on its stage: the coin balance and the buttons to
+// play, to open the skin shop and the settings. Its button groups slide out
+// when it is left and back in when it is shown.
+class UiMenuPanel final : public vorn::UiPanel {
+ public:
+  static constexpr const char* kPath = "UI/UIMenu/UiMenuPanel";
+  static constexpr float ATIME = 0.3f;
+
+  engine::Ref<engine::SceneObject> TrLeftTop, TrRightTop, TrRight, TrLeft, TrBottom;
+  engine::Ref<engine::Text> Lab_Coin;
+
+  void OnCreate() override;
+  void Show() override;
+  // The panel stays active: only its groups slide away.
+  void Hide() override;
+  void BtnClick(engine::SceneObject* btn) override;
+
+  // The groups are in (or sliding in): the buttons take presses.
+  bool shownState() const { return shown_; }
+
+ private:
+  bool shown_ = false;
+};
+
+}  // namespace sinkhole

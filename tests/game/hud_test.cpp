@@ -1,0 +1,194 @@
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "framework/core/event.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using sinkhole::CommonData;
+using sinkhole::UiGKPlayPanel;
+using testing_support::ScreensTest;
+
+int Count(engine::SceneObject& root, const std::string& name) {
+  int n = root.name() == name ? 1 : 0;
+  for (engine::SceneObject* c : root.children()) n += Count(*c, name);
+  return n;
+}
+
+TEST_F(ScreensTest, DragsOnTheDragAreaSteerWithSumsReversalAndRelease) {
+  BootToMenu();
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  ASSERT_TRUE(Visible("OperateTips", hud));
+  EXPECT_FALSE(CommonData::GameStart);
+
+  Grip();  // straight up: the run starts, nothing steers yet
+  EXPECT_TRUE(CommonData::GameStart);
+  EXPECT_FALSE(Visible("OperateTips", hud));
+  EXPECT_FLOAT_EQ(hud->Dir, 0);
+
+  DragBy(30);
+  EXPECT_NEAR(hud->Dir, 0.3f, 1e-4);
+  DragBy(30);
+  EXPECT_NEAR(hud->Dir, 0.6f, 1e-4);
+  EXPECT_NEAR(hole()->Dir, 0.6f, 1e-4);
+  DragBy(-10);  // back the other way: from zero
+  EXPECT_NEAR(hud->Sum, -10, 1e-3);
+  EXPECT_NEAR(hud->Dir, -0.1f, 1e-4);
+  DragBy(-300);
+  EXPECT_FLOAT_EQ(hud->Sum, -100);  // never past full steering
+  EXPECT_FLOAT_EQ(hole()->Dir, -1);
+
+  Lift();  // the finger leaves: the hole goes straight, the sum stays
+  EXPECT_FLOAT_EQ(hole()->Dir, 0);
+  EXPECT_FLOAT_EQ(hud->Sum, -100);
+  Grip();
+  EXPECT_FLOAT_EQ(hole()->Dir, -1);  // a new drag resumes from the kept sum
+  DragBy(-2);
+  EXPECT_FLOAT_EQ(hole()->Dir, -1);
+}
+
+TEST_F(ScreensTest, DragHandlerEdgeCases) {
+  BootToMenu();
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  hud->DragHandler({0, 5});  // no sideways movement: nothing changes but the start
+  EXPECT_TRUE(CommonData::GameStart);
+  EXPECT_FLOAT_EQ(hud->Dir, 0);
+  for (float x : {150.0f, 20.0f}) hud->DragHandler({x, 0});
+  EXPECT_FLOAT_EQ(hud->Sum, 100);
+  hud->DragHandler({-1, 0});
+  EXPECT_FLOAT_EQ(hud->Sum, -1);
+}
+
+TEST_F(ScreensTest, RestartAndSkipButtons) {
+  BootToMenu();
+  testing_support::LogLines log;
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  Grip();
+  Lift();
+  Frames(30);
+  sinkhole::GKPlayer* first = hole();
+  ASSERT_GT(first->transform().position().z, 0);
+
+  ASSERT_TRUE(Tap("Btn_ReStart", hud));
+  EXPECT_NE(hole(), first);
+  EXPECT_FLOAT_EQ(hole()->transform().position().z, 0);
+  EXPECT_FALSE(CommonData::GameStart);
+  EXPECT_TRUE(CommonData::IsReset);
+  EXPECT_TRUE(Visible("OperateTips", hud));
+  EXPECT_EQ(CommonData::UserData.Level, 1);
+  EXPECT_EQ(log.Count("UM Event key:Skip"), 1);  // the restart button counts as "Skip"
+  EXPECT_EQ(log.Count("UM Event key:Restart"), 0);
+
+  // Off the phone the rewarded video counts as watched at once.
+  ASSERT_TRUE(Tap("Btn_Skip", hud));
+  EXPECT_EQ(CommonData::UserData.Level, 2);
+  EXPECT_FALSE(CommonData::IsPause);
+  EXPECT_EQ(hud->CurLab->text, "2");
+  EXPECT_EQ(hud->NextLab->text, "3");
+  EXPECT_EQ(map().TrLevel->child(0)->name(), "2");  // the track of level 2 stands
+  EXPECT_EQ(log.Count("UM Event key:Restart"), 1);
+  EXPECT_EQ(log.Count("ShowAd:RewardVideo"), 1);
+}
+
+TEST_F(ScreensTest, SkipOnThePhoneWaitsForTheAdAndDoesNothingWithoutOne) {
+  auto phone = UseAndroid();
+  BootToMenu();
+  testing_support::LogLines log;
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+
+  phone->ready["RewardVideo"] = false;
+  ASSERT_TRUE(Tap("Btn_Skip", hud));
+  EXPECT_FALSE(CommonData::IsPause);
+  EXPECT_EQ(CommonData::UserData.Level, 1);
+  EXPECT_TRUE(phone->Shown().empty() || phone->Shown().back() != "RewardVideo");
+  EXPECT_EQ(log.Count("UM Event key:Restart"), 1);  // sent even without an ad
+
+  phone->ready["RewardVideo"] = true;
+  ASSERT_TRUE(Tap("Btn_Skip", hud));
+  EXPECT_TRUE(CommonData::IsPause);  // the game waits for the video
+  EXPECT_EQ(phone->Shown().back(), "RewardVideo");
+  EXPECT_EQ(CommonData::UserData.Level, 1);
+  phone->Rewarded();
+  EXPECT_EQ(CommonData::UserData.Level, 2);
+  EXPECT_FALSE(CommonData::IsPause);
+  EXPECT_EQ(hud->CurLab->text, "2");
+}
+
+TEST_F(ScreensTest, ScoresFloatUpAndVibrateGrowthShowsTheBanner) {
+  BootToMenu();
+  testing_support::LogLines log;
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  hole()->AddScore(1);
+  hole()->AddScore(3);
+  Frames(1);
+  EXPECT_EQ(Count(hud->object(), "FlapText"), 2);
+  bool sawThree = false;
+  for (engine::SceneObject* c : hud->object().children()) {
+    if (c->name() != "FlapText") continue;
+    auto* t = c->GetComponentInChildren<engine::Text>();
+    if (t && t->text == "+3") sawThree = true;
+  }
+  EXPECT_TRUE(sawThree);
+  EXPECT_EQ(log.Count("Vibrate:20"), 2);
+  Seconds(0.7);
+  EXPECT_EQ(Count(hud->object(), "FlapText"), 0);  // gone once they have risen
+
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_ChangeBig);
+  EXPECT_TRUE(Visible("TrTips", hud));
+  Seconds(0.7);
+  EXPECT_FALSE(Visible("TrTips", hud));
+  EXPECT_NEAR(hud->TrTips->transform().localPosition().y, 150, 1e-3);
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_ChangeBig);
+  Frames(1);
+  EXPECT_LT(hud->TrTips->transform().localPosition().y, 150);  // each banner rises again
+}
+
+TEST_F(ScreensTest, ProgressBarAndTheNextLevelMarker) {
+  BootToMenu();
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  const engine::Color next = hud->NextImg->color;
+  hole()->transform().SetPosition({0, 0, map().TrEndPoint->transform().position().z / 2});
+  Frames(2);
+  EXPECT_NEAR(hud->Img_Progress->fillAmount(), sinkhole::GKMapTool::Progress, 1e-4);
+  EXPECT_GT(hud->Img_Progress->fillAmount(), 0.4f);
+  EXPECT_EQ(hud->NextImg->color, next);
+  hole()->transform().SetPosition({0, 0, map().TrEndPoint->transform().position().z - 1});
+  Frames(2);
+  EXPECT_EQ(hud->NextImg->color, hud->CurImg->color);
+}
+
+TEST_F(ScreensTest, AWonLevelOpensTheResultTwoSecondsLaterALostOneAtOnce) {
+  BootToMenu();
+  StartFromMenu();
+  CommonData::IsWin = true;
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_Over);
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_Over);  // a second report changes nothing
+  EXPECT_EQ(Hud(), nullptr);
+  Seconds(1.9);
+  EXPECT_EQ(Result(), nullptr);
+  Seconds(0.2);
+  ASSERT_NE(Result(), nullptr);
+  EXPECT_EQ(vorn::PanelRoot::WinPanel()->GetChildPanel<UiGKPlayPanel>(), nullptr);  // closed at once
+  EXPECT_EQ(CommonData::UserData.PlayCount, 1);
+  EXPECT_EQ(CommonData::UserData.Level, 2);
+
+  // Lost: retry, and lose again.
+  ASSERT_TRUE(Tap("Btn_Close", Result()) || (Seconds(2), Tap("Btn_Close", Result())));
+  Seconds(3);
+  StartFromMenu();
+  CommonData::IsWin = false;
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_Over);
+  Frames(2);
+  ASSERT_NE(Result(), nullptr);
+  EXPECT_EQ(CommonData::UserData.PlayCount, 2);
+}
+
+}  // namespace
