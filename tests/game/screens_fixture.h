@@ -147,6 +147,11 @@ class ScreensTest : public GameTest {
     GameTest::SetUp();
     ResetServices();
     engine::Language::Override("en");
+    // The save's one-second tick counts game frames, as if each took 1/60 s.
+    sinkhole::LocalDataMgr::SetClockForTesting([this] {
+      const int64_t frames = world ? world->time().frameCount : 0;
+      return std::chrono::steady_clock::time_point() + std::chrono::microseconds(frames * 1000000 / 60);
+    });
   }
   void TearDown() override {
     GameTest::TearDown();
