@@ -49,6 +49,7 @@ struct Setup {
   bool shadows;
   bool effect;
   bool hud;
+  float scale;  // of the scene's pixels in each direction
 };
 
 struct Result {
@@ -77,6 +78,7 @@ Result Measure(engine::OffscreenRenderer& out, const Setup& s, int frames, int b
   scene.camera->GetComponent<engine::Camera>()->farClip = 160;
   engine::RenderSettings::Current().shadowDistance = 60;
   if (s.effect) scene.camera->AddComponent<TintEffect>();
+  out.renderer().SetRenderScale(s.scale);
   world.SetRenderHook([&] { out.DrawOnly(world); });
   std::vector<double> times;
   times.reserve(static_cast<size_t>(frames));
@@ -148,9 +150,12 @@ int main(int argc, char** argv) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "all", blocks, shadowMap,
               soft > 0 ? "soft" : soft == 0 ? "one-tap" : "automatic", frames);
   const Setup setups[] = {
-      {"shadows + effect + HUD", true, true, true},
-      {"shadows + HUD", true, false, true},
-      {"no shadows, HUD", false, false, true},
+      {"shadows + effect + HUD", true, true, true, 1.0f},
+      {"shadows + HUD", true, false, true, 1.0f},
+      {"no shadows, HUD", false, false, true, 1.0f},
+      // What the window falls back to on a machine too slow for all pixels.
+      {"all on, scene at 0.8", true, true, true, 0.8f},
+      {"all on, scene at 0.7", true, true, true, 0.7f},
   };
   double firstFrame = 0;
   bool first = true;

@@ -46,6 +46,16 @@ DesktopRunner::~DesktopRunner() {
   window_.reset();
 }
 
+float DesktopRunner::NextRenderScale(float current, double medianFrameMs, double budgetMs, float minimum) {
+  constexpr float kStep = 0.1f;
+  minimum = std::clamp(minimum, 0.5f, 1.0f);
+  if (medianFrameMs > budgetMs * 1.2) return std::max(minimum, current - kStep);
+  if (medianFrameMs < budgetMs * 0.8) return std::min(1.0f, current + kStep);
+  return current;
+}
+
+float DesktopRunner::renderScale() const { return renderer_ ? renderer_->renderScale() : 1.0f; }
+
 DesktopRunner::View DesktopRunner::FitView(int dw, int dh, int designWidth, int designHeight) {
   View v;
   if (dw <= 0 || dh <= 0 || designWidth <= 0 || designHeight <= 0) return v;
@@ -152,6 +162,17 @@ void DesktopRunner::HandleEvents(World& world) {
   SetPaused(minimised_ || (options_.pauseOnFocusLoss && !focused_));
 }
 
+void DesktopRunner::AdaptResolution(double frameMs, int fps) {
+  constexpr size_t kWindow = 30;  // half a second at the target rate
+  frameMs_.push_back(frameMs);
+  if (frameMs_.size() < kWindow) return;
+  std::nth_element(frameMs_.begin(), frameMs_.begin() + kWindow / 2, frameMs_.end());
+  const double median = frameMs_[kWindow / 2];
+  frameMs_.clear();
+  renderer_->SetRenderScale(
+      NextRenderScale(renderer_->renderScale(), median, 1000.0 / fps, options_.minRenderScale));
+}
+
 void DesktopRunner::DrawFrame(World& world) {
   // Bars around the view, then the world inside it.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -187,6 +208,7 @@ int64_t DesktopRunner::Run(World& world, int64_t frames, std::function<bool()> u
   SDL_SetWindowMinimumSize(window_->window(), kDesignWidth / 4, kDesignHeight / 4);
   vsync_ = options_.vsync && window_->SetVsync(true);
   renderer_ = std::make_unique<Renderer>(options_.renderer);
+  const bool adaptive = options_.adaptiveResolution && (!vsync_ || renderer_->softwareRenderer());
   UpdateView(world);
   world.SetRenderHook([this, &world] { DrawFrame(world); });
 
@@ -212,6 +234,7 @@ int64_t DesktopRunner::Run(World& world, int64_t frames, std::function<bool()> u
     // Without vsync (or with a driver that ignores it) hold the frame rate.
     const int target = RenderSettings::Current().targetFrameRate;
     const int fps = target > 0 ? target : 60;
+    if (adaptive) AdaptResolution(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), fps);
     const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }

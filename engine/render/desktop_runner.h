@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/time/runner.h"
@@ -26,6 +27,11 @@ class DesktopRunner final : public Runner {
     float heightFraction = 0.9f;  // of the display's usable height
     bool vsync = true;
     bool pauseOnFocusLoss = true;
+    // Where frames cannot wait for the screen (no vsync, or a GL that draws
+    // on the CPU), draw fewer scene pixels while frames run late, down to
+    // minRenderScale of the width and height, and more again when they are early.
+    bool adaptiveResolution = true;
+    float minRenderScale = 0.6f;
     RendererOptions renderer;
   };
   DesktopRunner();
@@ -47,6 +53,12 @@ class DesktopRunner final : public Runner {
   bool focused() const { return focused_; }
   bool paused() const { return paused_; }
 
+  // The scene's share of pixels the frame times call for: one step down when
+  // the median frame of a window runs over the budget by a fifth, one step
+  // up when it stays under four fifths of it.
+  static float NextRenderScale(float current, double medianFrameMs, double budgetMs, float minimum);
+  float renderScale() const;
+
   // Fits a design-sized view into a drawable area, keeping its shape.
   struct View {
     int x = 0, y = 0, width = 0, height = 0;
@@ -58,6 +70,7 @@ class DesktopRunner final : public Runner {
   void SetPaused(bool paused);
   void UpdateView(World& world);
   void DrawFrame(World& world);
+  void AdaptResolution(double frameMs, int fps);
 
   Options options_;
   std::unique_ptr<GlWindow> window_;
@@ -71,6 +84,7 @@ class DesktopRunner final : public Runner {
   bool paused_ = false;
   bool vsync_ = false;
   bool pointerDown_ = false;
+  std::vector<double> frameMs_;
   std::function<void()> onClose_;
   std::function<void(bool)> onFocus_;
   std::function<void(bool)> onPause_;

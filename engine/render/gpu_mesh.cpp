@@ -13,6 +13,7 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const MeshData& mesh) {
   m->center_ = mesh.center();
   m->radius_ = mesh.radius();
   m->extents_ = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  m->closed_ = mesh.closed;
   glBindVertexArray(m->vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, m->vertices_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),

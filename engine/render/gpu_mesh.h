@@ -25,6 +25,7 @@ class GpuMesh {
   Vec3 center() const { return center_; }
   float radius() const { return radius_; }
   Vec3 extents() const { return extents_; }  // half sizes of the local bounds
+  bool closed() const { return closed_; }
 
  private:
   VertexArray vao_;
@@ -34,6 +35,7 @@ class GpuMesh {
   Vec3 center_{0, 0, 0};
   float radius_ = 0;
   Vec3 extents_{0, 0, 0};
+  bool closed_ = false;
 };
 
 }  // namespace engine::gl

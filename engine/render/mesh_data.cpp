@@ -78,6 +78,7 @@ float MeshData::radius() const {
 
 MeshData MakeBox() {
   MeshData m;
+  m.closed = true;
   const float h = 0.5f;
   // +x, -x, +y, -y, +z, -z
   AddQuad(m, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
@@ -110,6 +111,7 @@ MeshData MakeDisc(int segments) {
 MeshData MakeCylinder(int segments) {
   segments = std::max(segments, 3);
   MeshData m;
+  m.closed = true;
   const float r = 0.5f;
   for (int i = 0; i <= segments; ++i) {
     const float u = static_cast<float>(i) / static_cast<float>(segments);
@@ -130,6 +132,7 @@ MeshData MakeSphere(int segments, int rings) {
   segments = std::max(segments, 3);
   rings = std::max(rings, 2);
   MeshData m;
+  m.closed = true;
   for (int j = 0; j <= rings; ++j) {
     const float v = static_cast<float>(j) / static_cast<float>(rings);
     const float phi = v * kTau * 0.5f;

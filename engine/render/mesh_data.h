@@ -22,6 +22,9 @@ struct MeshData {
   std::vector<uint32_t> indices;
   Vec3 boundsMin{0, 0, 0};
   Vec3 boundsMax{0, 0, 0};
+  // A closed surface shows only its outside, so its back faces alone can
+  // cast its shadow; open shapes (planes, quads, discs) cast from both sides.
+  bool closed = false;
   void ComputeBounds();
   Vec3 center() const { return (boundsMin + boundsMax) * 0.5f; }
   // Radius of the sphere around center() that holds every vertex.

@@ -40,6 +40,9 @@ void Renderer::Render(World& world, uint32_t framebuffer, int x, int y, int widt
   impl_->Render(world, framebuffer, x, y, width, height);
 }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, 0.5f, 1.0f); }
+float Renderer::renderScale() const { return impl_->renderScale; }
+bool Renderer::softwareRenderer() const { return impl_->software; }
 bool Renderer::Supports(const Shader& shader) {
   return shader.isSupported() && impl_->ProgramFor(shader.shared_from_this()) != nullptr;
 }
@@ -62,14 +65,11 @@ void Renderer::Blit(const RenderTexture& source, const RenderTexture& destinatio
   impl_->Blit(source, destination, material, pass);
 }
 
-Renderer::Impl::Impl(RendererOptions o) : options(o) {
-  if (options.softShadows < 0) {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    softShadows = renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos;
-  } else {
-    softShadows = options.softShadows > 0;
-  }
+Renderer::Impl::Impl(RendererOptions o) : options(o), renderScale(std::clamp(o.renderScale, 0.5f, 1.0f)) {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  softShadows = options.softShadows < 0 ? !software : options.softShadows > 0;
   instanceBuffer = gl::MakeBuffer();
   emptyVao = gl::MakeVertexArray();
   ui = std::make_unique<UiPass>(*this);
@@ -139,11 +139,19 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
     PhaseTimer t(stats.shadowMs);
     shadows = DrawShadowMap(v);
   }
+  // A scene camera may draw fewer pixels and be stretched to its viewport;
+  // cameras that carry a canvas (the UI's) always draw every pixel.
+  const bool scaled = renderScale < 0.999f && !ui->HasCameraCanvas(*v.camera);
+  CameraView work = v;
+  if (scaled) {
+    work.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * renderScale)));
+    work.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * renderScale)));
+  }
   const bool wantsDepthNormals =
       std::any_of(effects.begin(), effects.end(), [](ImageEffect* e) { return e->wantsDepthNormals; });
-  if (wantsDepthNormals) DrawDepthNormals(v);
+  if (wantsDepthNormals) DrawDepthNormals(work);
 
-  if (effects.empty()) {
+  if (effects.empty() && !scaled) {
     v.fbX = outX + v.x;
     v.fbY = outY + v.y;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -162,62 +170,70 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  // The camera draws into a picture of its own for its effects.
-  const RenderTexture scene = targets.Acquire(v.width, v.height, true);
+  // The camera draws into a picture of its own, for its effects or its size.
+  const RenderTexture scene = targets.Acquire(work.width, work.height, true);
   gl::Target* t = targets.Find(scene);
   if (v.camera->clearFlags == ClearFlags::Depth || v.camera->clearFlags == ClearFlags::Nothing) {
     // Cameras that draw over earlier ones start from what is there.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->fbo.get());
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(outX + v.x, outY + v.y, outX + v.x + v.width, outY + v.y + v.height, 0, 0, v.width, v.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(outX + v.x, outY + v.y, outX + v.x + v.width, outY + v.y + v.height, 0, 0, work.width,
+                      work.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo.get());
-  glViewport(0, 0, v.width, v.height);
+  glViewport(0, 0, work.width, work.height);
   glDisable(GL_SCISSOR_TEST);
-  v.fbX = v.fbY = 0;
+  work.fbX = work.fbY = 0;
   {
     PhaseTimer t(stats.sceneMs);
-    Clear(v);
-    DrawScene(v, shadows);
+    Clear(work);
+    DrawScene(work, shadows);
   }
   {
     PhaseTimer t(stats.uiMs);
-    ui->Draw(*world, v);
+    ui->Draw(*world, work);
   }
   PhaseTimer effectsTime(stats.effectsMs);
-  RunEffects(v, effects, scene, framebuffer, outX, outY);
+  RunEffects(v, work, effects, scene, framebuffer, outX, outY);
 }
 
-void Renderer::Impl::RunEffects(const CameraView& v, const std::vector<ImageEffect*>& effects, RenderTexture scene,
-                                GLuint framebuffer, int outX, int outY) {
-  RenderTexture current = scene;
-  for (size_t i = 0; i < effects.size(); ++i) {
-    const bool last = i + 1 == effects.size();
-    RenderTexture next;
-    if (last) {
-      // The last step writes the picture where it is shown: no extra copy.
-      output = {framebuffer, outX + v.x, outY + v.y, v.width, v.height, true};
-      next = {kOutputTexture, v.width, v.height};
-      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-      glViewport(output.x, output.y, v.width, v.height);
-      glScissor(output.x, output.y, v.width, v.height);
-      glEnable(GL_SCISSOR_TEST);
-    } else {
-      next = targets.Acquire(v.width, v.height, false);
-      glBindFramebuffer(GL_FRAMEBUFFER, targets.Find(next)->fbo.get());
-      glViewport(0, 0, v.width, v.height);
-      glDisable(GL_SCISSOR_TEST);
-    }
+void Renderer::Impl::RunEffects(const CameraView& v, const CameraView& work, const std::vector<ImageEffect*>& effects,
+                                RenderTexture scene, GLuint framebuffer, int outX, int outY) {
+  output = {framebuffer, outX + v.x, outY + v.y, v.width, v.height, false};
+  const auto openOutput = [&] {
+    // The last step writes the picture where it is shown: no extra copy.
+    output.active = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(output.x, output.y, v.width, v.height);
+    glScissor(output.x, output.y, v.width, v.height);
+    glEnable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, last ? 1.0f : 0.0f);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    return RenderTexture{kOutputTexture, v.width, v.height};
+  };
+  RenderTexture current = scene;
+  if (effects.empty()) Blit(current, openOutput(), nullptr, -1);  // stretched to the viewport
+  for (size_t i = 0; i < effects.size(); ++i) {
+    RenderTexture next;
+    if (i + 1 == effects.size()) {
+      next = openOutput();
+    } else {
+      next = targets.Acquire(work.width, work.height, false);
+      glBindFramebuffer(GL_FRAMEBUFFER, targets.Find(next)->fbo.get());
+      glViewport(0, 0, work.width, work.height);
+      glDisable(GL_SCISSOR_TEST);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     effects[i]->OnRenderImage(current, next);
     targets.Release(current);
     current = next;
   }
+  targets.Release(current);
   output.active = false;
   if (depthNormals) {
     targets.Release(depthNormals);

@@ -14,6 +14,9 @@ struct RendererOptions {
   // Shadow edges: 1 soft (four filtered taps), 0 one filtered tap, -1 soft
   // unless the GL is a software renderer (llvmpipe), where taps cost most.
   int softShadows = -1;
+  // Scene cameras draw this fraction of their pixels in each direction and
+  // are stretched to fit (UI cameras always draw them all).
+  float renderScale = 1;
 };
 
 // What the last frame drew, for tests and the benchmark.
@@ -46,6 +49,13 @@ class Renderer final : public GraphicsDevice {
   // size in pixels, with the picture's origin at `x`, `y` inside it.
   void Render(World& world, uint32_t framebuffer, int x, int y, int width, int height);
   const RenderStats& stats() const;
+
+  // Fraction (0.5 … 1) of the pixels, in each direction, that scene cameras
+  // draw; the window lowers it on a machine too slow for the full picture.
+  void SetRenderScale(float scale);
+  float renderScale() const;
+  // The GL draws on the CPU (llvmpipe, softpipe).
+  bool softwareRenderer() const;
 
   bool supportsImageEffects() const override { return true; }
   bool Supports(const Shader& shader) override;

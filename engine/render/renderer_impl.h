@@ -100,8 +100,9 @@ struct Renderer::Impl {
   void Gather(World& world);
   void DrawCamera(render_detail::CameraView& view, GLuint framebuffer, int outX, int outY);
   void Clear(const render_detail::CameraView& view);
-  void RunEffects(const render_detail::CameraView& view, const std::vector<ImageEffect*>& effects,
-                  RenderTexture scene, GLuint framebuffer, int outX, int outY);
+  void RunEffects(const render_detail::CameraView& view, const render_detail::CameraView& work,
+                  const std::vector<ImageEffect*>& effects, RenderTexture scene, GLuint framebuffer, int outX,
+                  int outY);
 
   // Scene
   void DrawScene(const render_detail::CameraView& view, bool shadowsReady);
@@ -130,6 +131,8 @@ struct Renderer::Impl {
 
   RendererOptions options;
   bool softShadows = true;
+  bool software = false;
+  float renderScale = 1;
   RenderStats stats;
   gl::TextureCache textures;
   gl::TargetPool targets;

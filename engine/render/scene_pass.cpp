@@ -260,7 +260,13 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
       casters.push_back(&i);
     }
   }
-  std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  // Closed shapes first (drawn by their back faces), then open ones.
+  std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->mesh->closed() != b->mesh->closed()) return a->mesh->closed();
+    return a->mesh < b->mesh;
+  });
+  const auto open = std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->mesh->closed(); });
+  const std::vector<const DrawItem*> closedCasters(casters.begin(), open), openCasters(open, casters.end());
   stats.shadowCasters += static_cast<int>(casters.size());
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.get());
@@ -272,13 +278,19 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Thin shapes (planes, quads) cast from both sides.
-  glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   caster->passes[0]->Use();
   caster->passes[0]->Set("u_viewProj", lightViewProj);
-  DrawBatches(casters, caster);
+  // Back faces of closed shapes only: half the triangles to fill, and the
+  // depth kept is the far side's, which keeps lit faces clear of acne.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_FRONT);
+  DrawBatches(closedCasters, caster);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  DrawBatches(openCasters, caster);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }

@@ -92,6 +92,12 @@ void UiPass::EndFrame() {
   std::erase_if(texts_, [&](const auto& entry) { return frame_ - entry.second.lastFrame > 300; });
 }
 
+bool UiPass::HasCameraCanvas(const Camera& camera) const {
+  return std::any_of(lists_.begin(), lists_.end(), [&](const CanvasDrawList& l) {
+    return l.canvas->renderMode == RenderMode::ScreenSpaceCamera && l.canvas->worldCamera.get() == &camera;
+  });
+}
+
 Vec4 UiPass::ScreenToClip(const Vec2& screen, const Frame& f) const {
   const Vec2 ndc = (screen - f.viewOrigin) / f.viewSize * 2.0f - 1.0f;
   return {ndc.x, ndc.y, 0, 1};

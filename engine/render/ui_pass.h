@@ -14,6 +14,7 @@
 namespace engine {
 
 class World;
+class Camera;
 class Graphic;
 class Text;
 namespace gl {
@@ -35,6 +36,8 @@ class UiPass {
   void Draw(World& world, const render_detail::CameraView& view);
   void DrawOverlays(World& world, int x, int y, int width, int height);
   void EndFrame();
+  // Whether a screen-space canvas of this frame names the camera.
+  bool HasCameraCanvas(const Camera& camera) const;
 
   // Where screen pixel (0, 0) of the world's screen lies in the framebuffer
   // being drawn, and the size of the screen in pixels.

@@ -39,6 +39,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, FitViewTest,
                                            FitCase{0, 1280, {0, 0, 0, 0}},             // minimised
                                            FitCase{1, 1, {0, 0, 1, 1}}));
 
+TEST(AdaptiveResolution, StepsDownWhenLateUpWhenEarlyAndStaysInItsRange) {
+  using engine::DesktopRunner;
+  const double budget = 1000.0 / 60;
+  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(1.0f, 25, budget, 0.6f), 0.9f);
+  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.6f, 40, budget, 0.6f), 0.6f);    // no lower than the minimum
+  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.7f, 17, budget, 0.6f), 0.7f);    // about on time: stays
+  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.7f, 9, budget, 0.6f), 0.8f);
+  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(1.0f, 5, budget, 0.6f), 1.0f);     // no higher than all
+  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.5f, 40, budget, 0.1f), 0.5f);    // the renderer's floor
+}
+
 class ScreenshotRunnerTest : public ::testing::Test {
  public:
   void SetUp() override {

@@ -85,6 +85,26 @@ TEST_F(SceneRenderTest, CullingMaskAndViewLeaveOutWhatACameraMustNotDraw) {
   EXPECT_GE(offscreen->renderer().stats().culled, 1);
 }
 
+TEST_F(SceneRenderTest, FewerScenePixelsStillFillThePictureAndLeaveTheHudSharp) {
+  BuildTrackScene();
+  const engine::Bitmap full = Draw("scale_full");
+  offscreen->renderer().SetRenderScale(0.5f);
+  const engine::Bitmap half = Draw("scale_half");
+  ASSERT_EQ(half.width, 720);
+  double diff = 0;
+  for (size_t i = 0; i < full.rgba.size(); ++i) diff += std::abs(full.rgba[i] - half.rgba[i]);
+  diff /= static_cast<double>(full.rgba.size());
+  EXPECT_GT(diff, 0.1);  // softer,
+  EXPECT_LT(diff, 12);   // but the same picture
+  // The progress bar of the HUD is drawn at full size on top.
+  for (int x = 140; x < 580; x += 7) {
+    const Rgb a = At(full, x, 163), b = At(half, x, 163);
+    EXPECT_EQ(a.g, b.g) << x;
+  }
+  offscreen->renderer().SetRenderScale(0.1f);
+  EXPECT_EQ(offscreen->renderer().renderScale(), 0.5f);
+}
+
 class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
