@@ -56,7 +56,7 @@ RenderTexture TargetPool::Acquire(int width, int height, bool depth, GLenum form
 }
 
 void TargetPool::Release(const RenderTexture& texture) {
-  if (Target* t = Find(texture)) t->inUse = false;
+  if (Target* t = Find(texture)) t->inUse = t->lent = false;
 }
 
 Target* TargetPool::Find(const RenderTexture& texture) {
@@ -66,12 +66,18 @@ Target* TargetPool::Find(const RenderTexture& texture) {
   return nullptr;
 }
 
-void TargetPool::EndFrame() {
+int TargetPool::EndFrame() {
   constexpr int kIdleLimit = 120;
+  int kept = 0;
   for (auto& t : targets_) {
+    if (t->lent) {
+      t->lent = t->inUse = false;
+      ++kept;
+    }
     if (!t->inUse) ++t->idleFrames;
   }
   std::erase_if(targets_, [](const std::unique_ptr<Target>& t) { return !t->inUse && t->idleFrames > kIdleLimit; });
+  return kept;
 }
 
 }  // namespace engine::gl

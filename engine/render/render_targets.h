@@ -21,6 +21,7 @@ struct Target {
   bool hasDepth = false;
   GLenum format = GL_RGBA8;
   bool inUse = false;
+  bool lent = false;  // handed to an effect, which must give it back this frame
   int idleFrames = 0;
   RenderTexture handle() const { return {id, width, height}; }
 };
@@ -32,8 +33,9 @@ class TargetPool {
   RenderTexture Acquire(int width, int height, bool depth, GLenum format = GL_RGBA8);
   void Release(const RenderTexture& texture);
   Target* Find(const RenderTexture& texture);
-  // Once per frame: frees pictures nobody asked for in a while.
-  void EndFrame();
+  // Once per frame: takes back what effects kept past the frame (returns how
+  // many) and frees pictures nobody asked for in a while.
+  int EndFrame();
   size_t size() const { return targets_.size(); }
 
  private:

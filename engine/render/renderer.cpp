@@ -48,6 +48,7 @@ bool Renderer::Supports(const Shader& shader) {
 }
 RenderTexture Renderer::GetTemporary(int width, int height, bool depth) {
   const RenderTexture t = impl_->targets.Acquire(width, height, depth);
+  if (gl::Target* target = impl_->targets.Find(t)) target->lent = true;
   // A fresh temporary reads as transparent black, never as an older picture.
   if (gl::Target* target = impl_->targets.Find(t)) {
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo.get());
@@ -124,7 +125,12 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     ui->DrawOverlays(w, x, y, width, height);
   }
   ui->EndFrame();
-  targets.EndFrame();
+  // An effect that forgets to give its pictures back would otherwise take
+  // a whole picture more every frame.
+  if (targets.EndFrame() > 0 && warned.insert("temporaries").second) {
+    WriteLog(LogSeverity::Warning, "an effect kept temporary pictures past the frame; taken back");
+  }
+  stats.pictures = static_cast<int>(targets.size());
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   world = nullptr;
 }

@@ -96,6 +96,31 @@ TEST_F(EffectsRenderTest, AmbientOcclusionDarkensWhereBlocksMeetTheGround) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Asks for a picture every frame and never gives it back.
+class LeakyEffect final : public engine::ImageEffect {
+ public:
+  void OnRenderImage(const engine::RenderTexture& source, const engine::RenderTexture& destination) override {
+    engine::Graphics::GetTemporary(source.width, source.height);
+    engine::Graphics::Blit(source, destination);
+  }
+};
+
+TEST_F(EffectsRenderTest, PicturesAnEffectKeepsAreTakenBackAfterTheFrame) {
+  const Scene s = Track();
+  s.camera->AddComponent<LeakyEffect>();
+  std::vector<std::string> warnings;
+  const int id = engine::AddLogSink([&](engine::LogSeverity sev, std::string_view line) {
+    if (sev == engine::LogSeverity::Warning) warnings.emplace_back(line);
+  });
+  Draw("leaky");
+  const int held = offscreen->renderer().stats().pictures;
+  for (int i = 0; i < 10; ++i) Draw("leaky");
+  engine::RemoveLogSink(id);
+  EXPECT_EQ(offscreen->renderer().stats().pictures, held);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("kept temporary pictures"), std::string::npos);
+}
+
 TEST_F(EffectsRenderTest, GradientLabelIsLightAtTheTopAndDarkAtTheBottom) {
   engine::SceneObject* cam = engine::SceneObject::Create("UICamera");
   auto* c = cam->AddComponent<engine::Camera>();
