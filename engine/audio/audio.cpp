@@ -18,6 +18,9 @@ struct Device {
   // Which source owns each mixer channel, so a channel reused by another
   // sound is never stopped by its old owner.
   std::map<int, const AudioSource*> owners;
+  // The sounds go with the process: freed, and the device closed.
+  ~Device() { Close(); }
+  void Close();
 };
 
 Device& State() {
@@ -73,20 +76,21 @@ int Start(const AudioSource* source, Mix_Chunk* chunk, bool loop, float volume) 
 
 bool AudioDevice::Available() { return Open(); }
 
-void AudioDevice::Shutdown() {
-  Device& d = State();
-  if (!d.open) return;
+void Device::Close() {
+  if (!open) return;
   Mix_HaltChannel(-1);
-  for (auto& [file, chunk] : d.chunks) {
+  for (auto& [file, chunk] : chunks) {
     if (chunk) Mix_FreeChunk(chunk);
   }
-  d.chunks.clear();
-  d.owners.clear();
+  chunks.clear();
+  owners.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  d.open = false;
-  d.tried = false;
+  open = false;
+  tried = false;
 }
+
+void AudioDevice::Shutdown() { State().Close(); }
 
 int AudioDevice::PlayingCount() { return State().open ? Mix_Playing(-1) : 0; }
 
