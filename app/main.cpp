@@ -21,6 +21,7 @@
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
 #include "game/autoplay/auto_play.h"
+#include "engine/audio/audio.h"
 #include "game/screens/ui_exit_tips_panel.h"
 #include "presentation/scenes/show_fps.h"
 
@@ -89,6 +90,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     ok = (autoplay->done && !autoplay->stuck) || o.frames > 0 || !o.screenshot.empty();
   }
   sinkhole::ShutdownGame();
+  engine::AudioDevice::Shutdown();  // the clips the screens played are freed with the device
   return ok ? 0 : 1;
 }
 
@@ -104,6 +106,7 @@ int RunWindowed(const sinkhole::Options& o) {
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
   runner.Run(world, o.frames, [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
+  engine::AudioDevice::Shutdown();
   if (!runner.error().empty()) {
     std::fprintf(stderr, "sinkhole: %s\n(try --headless, or run under xvfb-run)\n", runner.error().c_str());
     return 1;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "framework/core/event.h"
@@ -189,6 +190,41 @@ TEST_F(ScreensTest, AWonLevelOpensTheResultTwoSecondsLaterALostOneAtOnce) {
   Frames(2);
   ASSERT_NE(Result(), nullptr);
   EXPECT_EQ(CommonData::UserData.PlayCount, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, ArrowKeysSteerLikeADragAndLettingGoLiftsTheFinger) {
+  BootToMenu();
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  world->input().Queue(engine::KeyEvent{engine::Key::Right, true});
+  Frames(5);
+  EXPECT_TRUE(CommonData::GameStart);
+  EXPECT_NEAR(hud->Dir, 5 * UiGKPlayPanel::kKeyDrag / 100, 1e-4);
+  EXPECT_NEAR(hole()->Dir, hud->Dir, 1e-6);
+  world->input().Queue(engine::KeyEvent{engine::Key::Right, false});
+  world->input().Queue(engine::KeyEvent{engine::Key::Left, true});
+  Frames(2);
+  EXPECT_NEAR(hud->Dir, -2 * UiGKPlayPanel::kKeyDrag / 100, 1e-4);  // reversed from zero
+  world->input().Queue(engine::KeyEvent{engine::Key::Left, false});
+  Frames(1);
+  EXPECT_FLOAT_EQ(hole()->Dir, 0);
+}
+
+TEST_F(ScreensTest, ADoubleTapOnStartStartsOneLevel) {
+  BootToMenu();
+  testing_support::LogLines log;
+  ASSERT_TRUE(Pointer().Tap("Btn_Start", &Menu()->object()));
+  ASSERT_TRUE(Pointer().Tap("Btn_Start", &Menu()->object()));
+  RunPointer();
+  Seconds(0.5);
+  ASSERT_NE(Hud(), nullptr);
+  EXPECT_EQ(log.Count("holeStr:"), 1);  // one level hole loaded
+  EXPECT_EQ(log.Count("UM Event key:PlayCount"), 1);
+  EXPECT_TRUE(Visible("OperateTips", Hud()));  // the second tap did not even start the run
 }
 
 }  // namespace

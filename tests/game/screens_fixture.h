@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/platform/android_bridge.h"
 #include "engine/platform/language.h"
 #include "engine/platform/log.h"
@@ -157,6 +158,8 @@ class ScreensTest : public GameTest {
     GameTest::TearDown();
     ResetServices();
     engine::Language::Override("");
+    // The device caches every clip the screens played; closing it frees them.
+    engine::AudioDevice::Shutdown();
   }
 
   static void ResetServices() {

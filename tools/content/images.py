@@ -22,7 +22,8 @@ def png_bytes(width, height, pixels):
         for x in range(width):
             row.extend(pixels(x, y))
         raw.append(0)
-        raw.extend([max(0, min(255, int(c))) for c in row])
+        # int() then clamped to 0..255, as conditionals: much faster than min/max calls.
+        raw.extend([0 if c < 0 else (255 if c >= 255 else int(c)) for c in row])
 
     return _png(width, height, raw)
 

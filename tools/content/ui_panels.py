@@ -132,11 +132,12 @@ def label_button(name, sprite, color, pos, size, zh, en, ja, font=44, icon_sprit
     if lit:
         kids.append(ui("ActiveImg", (0, 0), size, components=[image(sprite, lit)]))
         base = GREY
-    text_x = 0
+    text_x, text_w = 0, size[0] - 60
     if icon_sprite:
+        # The words take the room right of the icon.
         kids.append(icon("Icon", icon_sprite, (-size[0] / 2 + 62, 3), 60))
-        text_x = 34
-    kids.append(words("Text", zh, en, ja, font, WHITE, (text_x, 4), (size[0] - 90, size[1])))
+        text_x, text_w = 40, size[0] - 120
+    kids.append(words("Text", zh, en, ja, font, WHITE, (text_x, 4), (text_w, size[1])))
     return button(name, sprite, base, pos, size, kids, anchor, active)
 
 
@@ -149,7 +150,7 @@ def splash():
         ui("Hole", (0, 150), (300, 300), components=[image("Skins/skin_16", WHITE)]),
         ui("Lab_Log", (0, -110), (680, 150), components=[text("SINKHOLE", 96, WHITE), lang("吞噬黑洞", "SINKHOLE",
                                                                                           "シンクホール")]),
-        words("Tagline", "吞下一切!", "Swallow everything!", "すべてを飲み込め!", 40, "#e7f5ff", (0, -220), (640, 70),
+        words("Tagline", "吞下一切！", "Swallow everything!", "すべてを飲み込め!", 40, "#e7f5ff", (0, -220), (640, 70),
               bold=False),
         words("Loading", "加载中…", "Loading…", "読み込み中…", 32, "#d0ebff", (0, 120), (400, 60), anchor=(0.5, 0),
               bold=False),
@@ -174,7 +175,7 @@ def menu():
         full("TrBottom", (0, -1000), children=[
             shadowed("Title", "吞噬黑洞", "SINKHOLE", "シンクホール", 96, (0, -370), (680, 130), (0.5, 1),
                      face="#7048e8", shadow="#ffffffd0"),
-            shadowed("Subtitle", "滑动手指,吞下方块!", "Slide to swallow the blocks!", "スライドしてブロックを飲み込もう!",
+            shadowed("Subtitle", "滑动手指，吞下方块！", "Slide to swallow the blocks!", "スライドしてブロックを飲み込もう!",
                      32, (0, -452), (680, 50), (0.5, 1), face=MID, shadow="#ffffff90", bold=False),
             label_button("Btn_Start", "btn_big", ORANGE, (0, 240), (460, 136), "开始游戏", "PLAY", "スタート", 56,
                          "icon_play", anchor=(0.5, 0)),
@@ -239,15 +240,16 @@ def play():
             shadowed("SkipText", "看视频跳过本关", "Watch a video to skip", "動画でスキップ", 24, (-160, 40), (320, 40),
                      (1, 0), bold=False),
         ]),
-        ui("OperateTips", (0, -250), (440, 240), children=[
+        ui("OperateTips", (0, -250), (560, 220), children=[
+            ui("Backing", (0, -10), (560, 220), components=[image("hint", "#00000040")]),
             ui("Arrows", (0, 40), (220, 110), components=[image("icon_arrows", "#ffffffe0")]),
             icon("Finger", "icon_hand", (0, 40), 80, "#ffffffe0"),
-            shadowed("Text", "左右滑动控制黑洞", "Slide left and right to steer", "左右にスライドして操作", 34, (0, -60),
-                     (680, 60)),
+            shadowed("Text", "左右滑动控制黑洞", "Drag left or right to steer", "左右にスライドして操作", 32, (0, -64),
+                     (540, 56)),
         ]),
         ui("TrTips", (0, 120), (520, 120), active=False, children=[
             ui("Ribbon", (0, 0), (520, 120), components=[image("btn_big", PURPLE)]),
-            words("Text", "黑洞变大了!", "BIGGER!", "大きくなった!", 58, WHITE, (0, 4), (480, 110)),
+            words("Text", "黑洞变大了！", "BIGGER!", "大きくなった!", 58, WHITE, (0, 4), (480, 110)),
         ]),
     ])
 
@@ -270,15 +272,15 @@ def resurrect():
         backdrop(),
         ui("TrPanel", (0, 60), (560, 660), children=[
             card((560, 660)),
-            ribbon("Title", "复活?", "REVIVE?", "復活する?", RED, (0, 310), (440, 110), 52),
+            ribbon("Title", "复活？", "REVIVE?", "復活する?", RED, (0, 310), (440, 110), 52),
             ui("Ring", (0, 100), (230, 230), components=[image("countdown_ring", RED)]),
             ui("Lab_Time", (0, 104), (200, 160), components=[text("10", 110, RED)]),
-            words("Hint", "看一段视频,从这里继续", "Watch a video to keep going", "動画を見て続けよう", 28, SOFT,
+            words("Hint", "看一段视频，从这里继续", "Watch a video to keep going", "動画を見て続けよう", 28, SOFT,
                   (0, -70), (540, 60), bold=False),
             label_button("Btn_Ad", "btn_big", GREEN, (0, -200), (420, 124), "复活", "REVIVE", "復活", 48,
                          "icon_video"),
         ]),
-        subtle_button("Btn_Close", (0, -420), "不了,谢谢", "No, thanks", "いいえ", active=False),
+        subtle_button("Btn_Close", (0, -420), "不了，谢谢", "No, thanks", "いいえ", active=False),
     ])
 
 
@@ -289,7 +291,7 @@ def result():
         coin_pill("TrTopBar", "Lab_Coin", (-128, -75)),
         ui("TrPanel", (0, 40), (600, 760), children=[
             card((600, 720), (0, -20)),
-            ribbon("WinTitle", "过关啦!", "LEVEL COMPLETE!", "クリア!", YELLOW, (0, 330), (540, 120), 48,
+            ribbon("WinTitle", "过关啦！", "LEVEL COMPLETE!", "クリア!", YELLOW, (0, 330), (540, 120), 48,
                    behind=[ui("Rays", (0, 0), (520, 520), components=[image("rays", "#fff3bf")])]),
             ribbon("LoseTitle", "挑战失败", "LEVEL FAILED", "失敗…", SOFT, (0, 330), (540, 120), 48, active=False),
             ui("Lab_Level", (0, 210), (520, 70), components=[text("Level 1", 50, DARK)]),
@@ -402,7 +404,7 @@ def new_skin():
         backdrop(),
         ui("TrPanel", (0, 60), (580, 740), children=[
             card((580, 740)),
-            ribbon("Title", "新皮肤!", "NEW SKIN!", "新しいスキン!", PURPLE, (0, 350), (480, 110), 52),
+            ribbon("Title", "新皮肤！", "NEW SKIN!", "新しいスキン!", PURPLE, (0, 350), (480, 110), 52),
             ui("Rays", (0, 120), (460, 460), components=[image("rays", "#ffe066")]),
             ui("SkinImg", (0, 120), (260, 260), components=[image(None, WHITE)]),
             words("Hint", "看一段视频免费获得", "Free with a short video", "動画を見て無料でゲット", 30, SOFT, (0, -100),
@@ -410,7 +412,7 @@ def new_skin():
             label_button("Btn_Ad", "btn_big", GREEN, (0, -230), (420, 124), "免费领取", "GET IT", "ゲット", 48,
                          "icon_video", lit=GREEN),
         ]),
-        subtle_button("Btn_Close", (0, -440), "不了,谢谢", "No, thanks", "いいえ"),
+        subtle_button("Btn_Close", (0, -440), "不了，谢谢", "No, thanks", "いいえ"),
     ])
 
 
@@ -419,7 +421,7 @@ def skin_unlock():
         backdrop(),
         ui("TrPanel", (0, 40), (560, 660), children=[
             card((560, 660)),
-            ribbon("Title", "解锁成功!", "UNLOCKED!", "アンロック!", YELLOW, (0, 310), (460, 110), 52),
+            ribbon("Title", "解锁成功！", "UNLOCKED!", "アンロック!", YELLOW, (0, 310), (460, 110), 52),
             ui("Rays", (0, 80), (440, 440), components=[image("rays", "#fff3bf")]),
             ui("SkinImg", (0, 80), (250, 250), components=[image(None, WHITE)]),
             label_button("Btn_Use", "btn_big", GREEN, (0, -220), (380, 124), "使用", "USE IT", "使う", 50,
@@ -433,7 +435,7 @@ def exit_tips():
         backdrop(),
         ui("TrPanel", (0, 0), (580, 440), children=[
             card((580, 440)),
-            words("Question", "确定退出游戏吗?", "Quit the game?", "ゲームを終了しますか?", 46, DARK, (0, 110),
+            words("Question", "确定退出游戏吗？", "Quit the game?", "ゲームを終了しますか?", 46, DARK, (0, 110),
                   (540, 80)),
             words("Note", "进度已自动保存", "Your progress is saved.", "進行状況は保存されています", 28, SOFT, (0, 40),
                   (540, 50), bold=False),
@@ -478,6 +480,7 @@ def pictures():
         "bar.png": images.flat_rounded(360, 34, 17),
         "tab.png": images.rounded(212, 90, 30, lip=0.1, gloss=False),
         "card.png": images.flat_rounded(600, 720, 44),
+        "hint.png": images.flat_rounded(560, 220, 44),
         "sheet.png": images.flat_rounded(720, 920, 52),
         "cell.png": images.flat_rounded(170, 170, 30),
         "cell_frame.png": images.rounded_outline(170, 170, 30, 8),
