@@ -36,7 +36,6 @@ bool DrawItem::transparent() const {
 }  // namespace render_detail
 
 namespace {
-constexpr int kTransparentQueue = 3000;
 
 float MaxScale(const Mat4& m) {
   return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
