@@ -101,7 +101,7 @@ std::string LevelRun::ReportJson() const {
     nlohmann::ordered_json e;
     e["sum"] = s.sum;
     e["score"] = s.score;
-    e["ratio"] = s.ratio != s.ratio ? 0.0 : static_cast<double>(std::round(s.ratio * 1000) / 1000);
+    e["ratio"] = s.ratio != s.ratio ? 0.0 : std::round(static_cast<double>(s.ratio) * 1000) / 1000;
     e["rating"] = s.rating;
     e["passed"] = s.passed;
     segs.push_back(e);
