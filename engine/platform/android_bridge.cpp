@@ -22,7 +22,9 @@ AndroidValue AndroidClass::CallStatic(std::string_view method, const AndroidArgs
   return bridge_->CallStatic(name_, method, args);
 }
 
-AndroidValue AndroidClass::GetStatic(std::string_view field) const { return bridge_->GetStatic(name_, field); }
+AndroidValue AndroidClass::GetStatic(std::string_view field) const {
+  return bridge_->GetStatic(name_, field);
+}
 
 AndroidValue CallAndroid(const AndroidObject& target, std::string_view method, const AndroidArgs& args) {
   std::shared_ptr<AndroidBridge> bridge = AndroidBridge::Current();

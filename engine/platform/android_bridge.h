@@ -47,8 +47,10 @@ class AndroidBridge {
   virtual ~AndroidBridge() = default;
 
   virtual bool HasClass(std::string_view className) = 0;
-  virtual AndroidValue CallStatic(std::string_view className, std::string_view method, const AndroidArgs& args) = 0;
-  virtual AndroidValue Call(const AndroidObject& target, std::string_view method, const AndroidArgs& args) = 0;
+  virtual AndroidValue CallStatic(std::string_view className, std::string_view method,
+                                  const AndroidArgs& args) = 0;
+  virtual AndroidValue Call(const AndroidObject& target, std::string_view method,
+                            const AndroidArgs& args) = 0;
   virtual AndroidValue GetStatic(std::string_view className, std::string_view field) = 0;
 
   // The installed bridge, or null. Main thread only.

@@ -27,10 +27,10 @@ namespace {
 using engine::SceneObject;
 using engine::ScriptedPointer;
 
-constexpr int kSettle = 30;             // frames a screen is left to settle before a tap
-constexpr int kMenuSettle = 60;         // the free-skin offer comes 0.5 s after the menu
-constexpr int64_t kStuck = 60 * 60 * 3; // frames without a finished level
-constexpr float kDragThreshold = 12;    // pixels, a little over the event system's
+constexpr int kSettle = 30;              // frames a screen is left to settle before a tap
+constexpr int kMenuSettle = 60;          // the free-skin offer comes 0.5 s after the menu
+constexpr int64_t kStuck = 60 * 60 * 3;  // frames without a finished level
+constexpr float kDragThreshold = 12;     // pixels, a little over the event system's
 
 template <class T>
 T* Shown(vorn::UiPanel* layer) {
@@ -131,10 +131,10 @@ void AutoPlay::Update() {
       lastResult_ = result;
       lastProgress_ = now;
       ++played;
-      const bool win = CommonData::IsWin;
-      if (win) ++won;
+      const bool levelWon = CommonData::IsWin;
+      if (levelWon) ++won;
       const GKPlayer* hole = PlayerPool::GkPlayer();
-      Say("level " + std::to_string(levelPlaying_) + ": " + (win ? "won" : "lost") + ", " +
+      Say("level " + std::to_string(levelPlaying_) + ": " + (levelWon ? "won" : "lost") + ", " +
           std::to_string(hole ? hole->SumScore : 0) + "/" + std::to_string(GKMapTool::MaxScore) + " blocks");
       levelPlaying_ = 0;
     }

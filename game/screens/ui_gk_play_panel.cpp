@@ -55,7 +55,8 @@ void UiGKPlayPanel::OnCreate() {
                                   vorn::Handler(this, &UiGKPlayPanel::AddScoreHandler));
   vorn::EventControl::AddListener(this, EventMesg::Game_FUHUOHANDLER,
                                   vorn::Handler(this, &UiGKPlayPanel::FuhuoHandler));
-  vorn::EventControl::AddListener(this, EventMesg::Game_Over, vorn::Handler(this, &UiGKPlayPanel::GameOverHandler));
+  vorn::EventControl::AddListener(this, EventMesg::Game_Over,
+                                  vorn::Handler(this, &UiGKPlayPanel::GameOverHandler));
   vorn::EventControl::AddListener(this, EventMesg::Game_ChangeBig,
                                   vorn::Handler(this, &UiGKPlayPanel::ChangeBigHandler));
 
@@ -173,7 +174,8 @@ void UiGKPlayPanel::AddScoreHandler(int score) {
   SceneObject* text = SE::CreateLocalChildByTemplate(&object(), FlowTextTemplate);
   if (!text) return;
   text->transform().SetLocalPosition({0, 0, 0});
-  if (engine::Text* label = text->GetComponentInChildren<engine::Text>(true)) label->text = "+" + std::to_string(score);
+  if (engine::Text* label = text->GetComponentInChildren<engine::Text>(true))
+    label->text = "+" + std::to_string(score);
   const engine::Ref<SceneObject> ref(text);
   engine::tween::LocalMoveY(*text, 120, 0.6f).SetEase(engine::Ease::OutExpo).OnComplete([ref] {
     if (SceneObject* t = ref.get()) t->Destroy();

@@ -30,7 +30,8 @@ void UiMenuPanel::OnCreate() {
 void UiMenuPanel::Show() {
   UiPanel::Show();
   shown_ = true;
-  for (SceneObject* group : {TrLeftTop.get(), TrRightTop.get(), TrRight.get(), TrLeft.get(), TrBottom.get()}) {
+  for (SceneObject* group :
+       {TrLeftTop.get(), TrRightTop.get(), TrRight.get(), TrLeft.get(), TrBottom.get()}) {
     if (!group) continue;
     // A slide-out still running must not finish over the slide-in.
     engine::tween::Kill(*group);

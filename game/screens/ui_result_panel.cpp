@@ -50,9 +50,10 @@ void UiResultPanel::Show() {
   UserData& data = CommonData::UserData;
   const GKPlayer* hole = PlayerPool::GkPlayer();
   SetText(Lab_Level.get(), MulLanguage::GetStr({"关卡 ", "Level ", "Level "}) + std::to_string(data.Level));
-  SetText(Lab_Score.get(), MulLanguage::GetStr({"分数 ", "Score ", "Score "}) + std::to_string(hole ? hole->SumScore : 0));
-  SetText(Lab_Zuihao.get(),
-          MulLanguage::GetStr({"最佳分数 ", "Best Score ", "Best Score "}) + std::to_string(GKMapTool::MaxScore));
+  SetText(Lab_Score.get(),
+          MulLanguage::GetStr({"分数 ", "Score ", "Score "}) + std::to_string(hole ? hole->SumScore : 0));
+  SetText(Lab_Zuihao.get(), MulLanguage::GetStr({"最佳分数 ", "Best Score ", "Best Score "}) +
+                                std::to_string(GKMapTool::MaxScore));
   // Shown twice, the outcome still counts once.
   if (!shown_) {
     shown_ = true;

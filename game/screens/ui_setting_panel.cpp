@@ -45,7 +45,8 @@ void UiSettingPanel::Hide() {
 
 void UiSettingPanel::ChangeBtnStage(SceneObject* tr, bool state) {
   if (!tr) return;
-  if (engine::Transform* on = vorn::SceneExtend::GetChildByName(&tr->transform(), "on")) on->object().SetActive(state);
+  if (engine::Transform* on = vorn::SceneExtend::GetChildByName(&tr->transform(), "on"))
+    on->object().SetActive(state);
   if (engine::Transform* off = vorn::SceneExtend::GetChildByName(&tr->transform(), "off")) {
     off->object().SetActive(!state);
   }

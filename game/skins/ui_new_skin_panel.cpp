@@ -4,8 +4,8 @@
 
 #include "engine/platform/random.h"
 #include "engine/tween/tween.h"
-#include "framework/core/scene_extend.h"
 #include "engine/ui/graphic.h"
+#include "framework/core/scene_extend.h"
 #include "game/flow/common_data.h"
 #include "game/flow/scene_mgr.h"
 #include "game/screens/screen_util.h"
@@ -71,7 +71,7 @@ void UiNewSkinPanel::BtnClick(SceneObject* btn) {
 }
 
 void UiNewSkinPanel::AdDone() {
-  if (destroying() || !object().activeSelf()) return;  // already granted and closed
+  if (destroying()) return;  // already granted and closed
   if (NewSkinId != 0) {
     UserData& data = CommonData::UserData;
     // Won elsewhere meanwhile: worn, but listed once.

@@ -182,7 +182,9 @@ void UiCoinPanel::Show() {
   UpdateUnLockSkin();
 }
 
-void UiCoinPanel::UpdateUnLockSkin() { UpdateUnLockSkinWith(BtnBuy.get(), CommonData::UserData.Coin >= Cost); }
+void UiCoinPanel::UpdateUnLockSkin() {
+  UpdateUnLockSkinWith(BtnBuy.get(), CommonData::UserData.Coin >= Cost);
+}
 
 void UiCoinPanel::BtnClick(SceneObject* btn) {
   PlayClickSound();

@@ -72,7 +72,8 @@ void AnimMgr::EnlargeAndShrink(engine::Transform& tr, float size, float time, Ca
 void AnimMgr::EnlargeAndCancleByOver(engine::Transform& tr, float enlargeSize, float time, float overTime,
                                      Callback callback) {
   Run(tr, 0,
-      {{enlargeSize, time / 2, Ease::OutExpo}, {enlargeSize, overTime, engine::kDefaultEase},
+      {{enlargeSize, time / 2, Ease::OutExpo},
+       {enlargeSize, overTime, engine::kDefaultEase},
        {0, time / 2, Ease::InExpo}},
       std::move(callback));
 }
@@ -90,7 +91,9 @@ void AnimMgr::ScaleTimeLoops(engine::Transform& tr, float enlargeSize, float tim
 void AnimMgr::ScaleLoops(engine::Transform& tr, float enlargeSize, float time, Callback /*callback*/) {
   engine::tween::Kill(tr.object());
   tr.SetLocalScale(1);
-  engine::tween::Scale(tr.object(), enlargeSize, time).SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+  engine::tween::Scale(tr.object(), enlargeSize, time)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void AnimMgr::RotateLoops(engine::Transform& tr, float enlargeSize, float time, Callback /*callback*/) {

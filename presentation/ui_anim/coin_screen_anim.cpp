@@ -28,7 +28,8 @@ void CoinScreenAnim::Play() {
   const int count = std::min<int>(kCoins, static_cast<int>(kids.size()));
   for (int i = 0; i < count; ++i) {
     const int k = i % 5 + 1;
-    const Vec3 offset(engine::Random::Range(-_offsetX, _offsetX), engine::Random::Range(-_offsetY, _offsetY), 0);
+    const Vec3 offset(engine::Random::Range(-_offsetX, _offsetX), engine::Random::Range(-_offsetY, _offsetY),
+                      0);
     const Vec3 scatter = i < 5 ? TmpCoinPoint + offset : TmpCoinPoint - offset;
     PlayCoin(*kids[static_cast<size_t>(i)], 0.1f * static_cast<float>(k), kFlightTime, scatter, destination);
   }
@@ -45,14 +46,15 @@ void CoinScreenAnim::PlayCoin(SceneObject& coin, float delay, float time, const 
   timers_.emplace_back(vorn::SceneExtend::Invoke(&object(), delay, [ref, scatter, time, r] {
     if (SceneObject* c = ref.get()) engine::tween::Move(*c, scatter, time - r).SetEase(engine::Ease::Linear);
   }));
-  timers_.emplace_back(vorn::SceneExtend::Invoke(&object(), time + delay - 0.2f - r2, [ref, destination, time] {
-    SceneObject* c = ref.get();
-    if (!c) return;
-    engine::tween::Kill(*c);
-    engine::tween::Move(*c, destination, time).SetEase(engine::Ease::Linear).OnComplete([ref] {
-      if (SceneObject* done = ref.get()) done->SetActive(false);
-    });
-  }));
+  timers_.emplace_back(
+      vorn::SceneExtend::Invoke(&object(), time + delay - 0.2f - r2, [ref, destination, time] {
+        SceneObject* c = ref.get();
+        if (!c) return;
+        engine::tween::Kill(*c);
+        engine::tween::Move(*c, destination, time).SetEase(engine::Ease::Linear).OnComplete([ref] {
+          if (SceneObject* done = ref.get()) done->SetActive(false);
+        });
+      }));
 }
 
 }  // namespace sinkhole

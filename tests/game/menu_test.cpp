@@ -17,7 +17,8 @@ using testing_support::ScreensTest;
 
 std::vector<Vec3> Groups(UiMenuPanel* m) {
   std::vector<Vec3> out;
-  for (auto* g : {m->TrLeftTop.get(), m->TrRightTop.get(), m->TrRight.get(), m->TrLeft.get(), m->TrBottom.get()}) {
+  for (auto* g :
+       {m->TrLeftTop.get(), m->TrRightTop.get(), m->TrRight.get(), m->TrLeft.get(), m->TrBottom.get()}) {
     out.push_back(g->transform().localPosition());
   }
   return out;
@@ -47,7 +48,8 @@ TEST_F(ScreensTest, TheMenuSlidesOutAndInAndShowsTheCoinsWhenShown) {
   m->Hide();
   EXPECT_TRUE(m->object().activeSelf());  // only the groups go
   Seconds(0.35);
-  EXPECT_EQ(Groups(m), (std::vector<Vec3>{{0, 200, 0}, {0, 200, 0}, {200, 0, 0}, {-200, 0, 0}, {0, -1000, 0}}));
+  EXPECT_EQ(Groups(m),
+            (std::vector<Vec3>{{0, 200, 0}, {0, 200, 0}, {200, 0, 0}, {-200, 0, 0}, {0, -1000, 0}}));
   EXPECT_FALSE(Tap("Btn_Start", m) && Hud());  // a button slid off the screen takes no press
   m->Show();
   Frames(6);
@@ -146,7 +148,8 @@ TEST_F(ScreensTest, TheBackKeyAsksBeforeQuittingAndQuittingSaves) {
 TEST_F(ScreensTest, NothingOfTheMenuCanBePressedDuringALevel) {
   BootToMenu();
   const auto skin = engine::ScriptedPointer::WidgetCenter(*engine::ScriptedPointer::FindWidget("Btn_Skin"));
-  const auto setting = engine::ScriptedPointer::WidgetCenter(*engine::ScriptedPointer::FindWidget("Btn_Setting"));
+  const auto setting =
+      engine::ScriptedPointer::WidgetCenter(*engine::ScriptedPointer::FindWidget("Btn_Setting"));
   ASSERT_TRUE(skin && setting);
   StartFromMenu();
   sinkhole::GKPlayer* playing = hole();

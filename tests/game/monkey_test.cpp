@@ -20,7 +20,8 @@ void ExpectSound(const sinkhole::UserData& d, const std::string& when) {
   for (int id : d.SkinList) {
     EXPECT_TRUE(CommonData::IsClassic(id) || CommonData::IsCoin(id) || CommonData::IsTeshu(id)) << id;
   }
-  EXPECT_TRUE(CommonData::IsClassic(d.CurSkinId) || unique.count(d.CurSkinId)) << when << ": wears " << d.CurSkinId;
+  EXPECT_TRUE(CommonData::IsClassic(d.CurSkinId) || unique.count(d.CurSkinId))
+      << when << ": wears " << d.CurSkinId;
 }
 
 // A child let loose on the phone: taps, double taps and drags anywhere, the

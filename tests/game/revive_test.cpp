@@ -31,9 +31,8 @@ class Revive : public ScreensTest {
 
   int overs = 0;
   void CountGameOvers() {
-    vorn::EventControl::AddListener(this, sinkhole::EventMesg::Game_Over, vorn::Handler<>(this, "over", [this] {
-      ++overs;
-    }));
+    vorn::EventControl::AddListener(this, sinkhole::EventMesg::Game_Over,
+                                    vorn::Handler<>(this, "over", [this] { ++overs; }));
   }
   void TearDown() override {
     vorn::EventControl::RemvoeListener(this);

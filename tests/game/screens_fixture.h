@@ -196,10 +196,16 @@ class ScreensTest : public GameTest {
     return p && p->object().activeInHierarchy() ? p : nullptr;
   }
   static sinkhole::UiMenuPanel* Menu() { return Shown<sinkhole::UiMenuPanel>(vorn::PanelRoot::WinPanel()); }
-  static sinkhole::UiGKPlayPanel* Hud() { return Shown<sinkhole::UiGKPlayPanel>(vorn::PanelRoot::WinPanel()); }
-  static sinkhole::UiResultPanel* Result() { return Shown<sinkhole::UiResultPanel>(vorn::PanelRoot::WinPanel()); }
+  static sinkhole::UiGKPlayPanel* Hud() {
+    return Shown<sinkhole::UiGKPlayPanel>(vorn::PanelRoot::WinPanel());
+  }
+  static sinkhole::UiResultPanel* Result() {
+    return Shown<sinkhole::UiResultPanel>(vorn::PanelRoot::WinPanel());
+  }
   static sinkhole::UiSkinPanel* Shop() { return Shown<sinkhole::UiSkinPanel>(vorn::PanelRoot::WinPanel()); }
-  static sinkhole::UiNewSkinPanel* Offer() { return Shown<sinkhole::UiNewSkinPanel>(vorn::PanelRoot::PopPanel()); }
+  static sinkhole::UiNewSkinPanel* Offer() {
+    return Shown<sinkhole::UiNewSkinPanel>(vorn::PanelRoot::PopPanel());
+  }
   static sinkhole::UiSkinUnlockPanel* Unlock() {
     return Shown<sinkhole::UiSkinUnlockPanel>(vorn::PanelRoot::PopPanel());
   }

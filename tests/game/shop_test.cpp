@@ -72,7 +72,8 @@ TEST_F(Shop, CoinSkinsCostMoreWithEachPurchaseUntilNoneIsLeft) {
   // Every coin skin once, in the order bought, after the classics.
   const auto& list = CommonData::UserData.SkinList;
   ASSERT_EQ(list.size(), 15u);
-  EXPECT_EQ(std::set<int>(list.begin() + 6, list.end()), std::set<int>(CommonData::CoinList.begin(), CommonData::CoinList.end()));
+  EXPECT_EQ(std::set<int>(list.begin() + 6, list.end()),
+            std::set<int>(CommonData::CoinList.begin(), CommonData::CoinList.end()));
   page->CoinBuy();  // nothing left: nothing taken
   EXPECT_EQ(CommonData::UserData.Coin, 20000 - 250 * 45);
 }
