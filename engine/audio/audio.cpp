@@ -94,6 +94,13 @@ void AudioDevice::Shutdown() { State().Close(); }
 
 int AudioDevice::PlayingCount() { return State().open ? Mix_Playing(-1) : 0; }
 
+float AudioSource::ChannelVolumeForTesting(int index) const {
+  if (index < 0) return Owns(this, mainChannel_) ? Mix_Volume(mainChannel_, -1) / float(MIX_MAX_VOLUME) : -1.0f;
+  const size_t i = static_cast<size_t>(index);
+  if (i >= effects_.size() || !Owns(this, effects_[i].channel)) return -1.0f;
+  return Mix_Volume(effects_[i].channel, -1) / float(MIX_MAX_VOLUME);
+}
+
 AudioSource::~AudioSource() { Stop(); }
 
 void AudioSource::SetVolume(float v) {
@@ -104,8 +111,8 @@ void AudioSource::SetVolume(float v) {
 void AudioSource::ApplyVolume() {
   if (!State().open) return;
   if (Owns(this, mainChannel_)) Mix_Volume(mainChannel_, ToMixVolume(volume_));
-  for (int ch : effectChannels_) {
-    if (Owns(this, ch)) Mix_Volume(ch, ToMixVolume(volume_));
+  for (const Effect& e : effects_) {
+    if (Owns(this, e.channel)) Mix_Volume(e.channel, ToMixVolume(volume_ * e.scale));
   }
 }
 
@@ -120,20 +127,21 @@ void AudioSource::Stop() {
   if (!State().open) return;
   if (Owns(this, mainChannel_)) Mix_HaltChannel(mainChannel_);
   mainChannel_ = -1;
-  for (int ch : effectChannels_) {
-    if (Owns(this, ch)) Mix_HaltChannel(ch);
+  for (const Effect& e : effects_) {
+    if (Owns(this, e.channel)) Mix_HaltChannel(e.channel);
   }
-  effectChannels_.clear();
+  effects_.clear();
 }
 
 bool AudioSource::isPlaying() const { return Owns(this, mainChannel_); }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClipAsset>& effect, float volumeScale) {
   if (!effect || !Open()) return;
-  std::erase_if(effectChannels_, [this](int ch) { return !Owns(this, ch); });
+  std::erase_if(effects_, [this](const Effect& e) { return !Owns(this, e.channel); });
+  const float scale = std::clamp(volumeScale, 0.0f, 1.0f);
   if (Mix_Chunk* chunk = ChunkFor(*effect)) {
-    const int ch = Start(this, chunk, false, volume_ * std::clamp(volumeScale, 0.0f, 1.0f));
-    if (ch >= 0) effectChannels_.push_back(ch);
+    const int ch = Start(this, chunk, false, volume_ * scale);
+    if (ch >= 0) effects_.push_back({ch, scale});
   }
 }
 

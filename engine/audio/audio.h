@@ -43,11 +43,19 @@ class AudioSource final : public Component {
 
   void OnDestroy() override { Stop(); }
 
+  // The mixer volume of the main channel (index -1) or of the index-th
+  // running effect, or -1 when nothing plays there.
+  float ChannelVolumeForTesting(int index) const;
+
  private:
   void ApplyVolume();
   float volume_ = 1.0f;
   int mainChannel_ = -1;
-  std::vector<int> effectChannels_;
+  struct Effect {
+    int channel;
+    float scale;  // the effect's own share of the source's volume
+  };
+  std::vector<Effect> effects_;
 };
 
 }  // namespace engine

@@ -59,3 +59,18 @@ TEST_F(Sound, OneShotsOverlapAndAMissingClipPlaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sound, AnEffectKeepsItsOwnShareOfTheVolumeThroughMuting) {
+  SSoundManager* m = SSoundManager::Instance();
+  SSoundManager::PlayOnce(Load("AudioClip/bgm"), 0.5f);  // long enough to still play below
+  engine::AudioSource* once = m->OnceAudioSource();
+  EXPECT_NEAR(once->ChannelVolumeForTesting(0), 0.5f, 0.01f);
+  SSoundManager::AllSoundActive(false);
+  EXPECT_NEAR(once->ChannelVolumeForTesting(0), 0.0f, 0.01f);
+  SSoundManager::AllSoundActive(true);
+  EXPECT_NEAR(once->ChannelVolumeForTesting(0), 0.5f, 0.01f);  // not the full volume
+}
+
+}  // namespace
