@@ -295,15 +295,32 @@ void Renderer::Impl::DrawFullScreen() {
   ++stats.drawCalls;
 }
 
-gl::ProgramSet* Renderer::Impl::ProgramFor(const std::shared_ptr<const Shader>& shader) {
+namespace {
+// The stage with the variant's #defines right after its #version line.
+std::string WithDefines(const std::string& source, uint32_t variant) {
+  if (variant == 0) return source;
+  std::string defines;
+  if (variant & kVariantShadows) defines += "#define SHADOWS\n";
+  if ((variant & kVariantSoftShadows) == kVariantSoftShadows) defines += "#define SOFT_SHADOWS\n";
+  if (variant & kVariantTexture) defines += "#define TEXTURE\n";
+  if (variant & kVariantFog) defines += "#define FOG\n";
+  const size_t eol = source.find('\n');
+  if (eol == std::string::npos) return source;
+  return source.substr(0, eol + 1) + defines + source.substr(eol + 1);
+}
+}  // namespace
+
+gl::ProgramSet* Renderer::Impl::ProgramFor(const std::shared_ptr<const Shader>& shader, uint32_t variant) {
   if (!shader) return nullptr;
-  auto it = programs.find(shader.get());
+  const auto key = std::pair(shader.get(), variant);
+  auto it = programs.find(key);
   if (it == programs.end()) {
     gl::ProgramSet set;
     set.shader = shader;
     std::string error;
     for (const ShaderPass& pass : shader->passes()) {
-      auto p = gl::Program::Build(pass, shader->name(), error);
+      const ShaderPass built{WithDefines(pass.vertex, variant), WithDefines(pass.fragment, variant)};
+      auto p = gl::Program::Build(built, shader->name(), error);
       if (!p) {
         set.passes.clear();
         break;
@@ -312,9 +329,9 @@ gl::ProgramSet* Renderer::Impl::ProgramFor(const std::shared_ptr<const Shader>& 
     }
     if (!set.ok()) {
       WriteLog(LogSeverity::Error, "shader " + error);
-      shader->MarkUnsupported(error);
+      if (variant == 0) shader->MarkUnsupported(error);
     }
-    it = programs.emplace(shader.get(), std::move(set)).first;
+    it = programs.emplace(key, std::move(set)).first;
   }
   return it->second.ok() ? &it->second : nullptr;
 }

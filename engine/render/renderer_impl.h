@@ -30,6 +30,14 @@ struct Frustum {
   bool Sees(const Vec3& center, float radius) const;
 };
 
+// Compile-time cases of the scene shaders (see Internal/SceneLighting).
+enum ShaderVariant : uint32_t {
+  kVariantShadows = 1,
+  kVariantSoftShadows = 2 | 1,
+  kVariantTexture = 4,
+  kVariantFog = 8,
+};
+
 enum ItemFlags : uint8_t {
   kCastShadows = 1,
   kReceiveShadows = 2,
@@ -118,7 +126,7 @@ struct Renderer::Impl {
   void DrawSky(const Color& color);
 
   // Resources
-  gl::ProgramSet* ProgramFor(const std::shared_ptr<const Shader>& shader);
+  gl::ProgramSet* ProgramFor(const std::shared_ptr<const Shader>& shader, uint32_t variant = 0);
   gl::ProgramSet* Program(std::string_view name);
   const gl::GpuMesh* Mesh(std::string_view name);
   const gl::GpuMesh* RingMesh(float widthRatio);
@@ -136,7 +144,7 @@ struct Renderer::Impl {
   RenderStats stats;
   gl::TextureCache textures;
   gl::TargetPool targets;
-  std::map<const Shader*, gl::ProgramSet> programs;
+  std::map<std::pair<const Shader*, uint32_t>, gl::ProgramSet> programs;
   std::map<std::string, std::shared_ptr<const Shader>, std::less<>> shadersByName;
   std::map<std::string, std::unique_ptr<gl::GpuMesh>, std::less<>> meshes;
   std::map<int, std::unique_ptr<gl::GpuMesh>> rings;
@@ -156,6 +164,11 @@ struct Renderer::Impl {
   std::vector<render_detail::HoleItem> holes;
   render_detail::SunLight sun;
   std::vector<gl::Instance> instanceData;
+  // The scene pass being drawn: its view, whether shadows are on, and the
+  // programs whose camera uniforms are set.
+  const render_detail::CameraView* scenePass = nullptr;
+  bool shadowsInPass = false;
+  std::set<const gl::Program*> preparedPrograms;
   RenderTexture depthNormals;
   // The last effect of a camera draws straight into the camera's part of the
   // output framebuffer, under this id.

@@ -122,6 +122,9 @@ void Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances)
 
 // Draws items in runs that share program, mesh and texture, one instanced
 // call per run. `items` must already be in batch order.
+// Draws items in runs that share program, mesh and texture, one instanced
+// call per run. `items` must already be in batch order. Scene items are
+// drawn with the variant of their shader that their run needs.
 void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::ProgramSet* overrideProgram) {
   if (list.empty()) return;
   instanceData.clear();
@@ -136,16 +139,24 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       ++end;
     }
     const DrawItem& first = *list[start];
-    const gl::Program& p = *(overrideProgram ? overrideProgram : first.program)->passes[0];
+    gl::ProgramSet* set = overrideProgram;
+    if (!set) {
+      uint32_t variant = 0;
+      if (shadowsInPass && (first.flags & kReceiveShadows)) variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
+      if (first.texture) variant |= kVariantTexture;
+      if (RenderSettings::Current().fog) variant |= kVariantFog;
+      set = ProgramFor(first.program->shader, variant);
+      if (!set) set = first.program;
+    }
+    const gl::Program& p = *set->passes[0];
     if (&p != current) {
       p.Use();
       current = &p;
+      if (!overrideProgram && scenePass && preparedPrograms.insert(&p).second) SetSceneUniforms(p, *scenePass);
     }
-    if (!overrideProgram) {
-      p.Set("u_receiveShadows", (first.flags & kReceiveShadows) ? 1.0f : 0.0f);
-      p.Set("u_hasTexture", first.texture ? 1.0f : 0.0f);
+    if (first.texture && !overrideProgram) {
       glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, first.texture ? first.texture : textures.white());
+      glBindTexture(GL_TEXTURE_2D, first.texture);
       glActiveTexture(GL_TEXTURE0);
     }
     first.mesh->BindInstances(instanceBuffer.get(), start);
@@ -240,8 +251,11 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map reads as the far plane: lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowFbo = gl::MakeFramebuffer();
@@ -336,7 +350,6 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   p.Set("u_lightColor", sun.present ? sun.color : Vec3(0));
   p.Set("u_ambient", Vec3(s.ambient.r, s.ambient.g, s.ambient.b));
   p.Set("u_shadowStrength", sun.shadowStrength);
-  p.Set("u_softShadows", softShadows ? 1.0f : 0.0f);
   p.Set("u_shadowTexel", Vec2(1.0f / static_cast<float>(options.shadowMapSize)));
   p.Set("u_shadowBias", shadowTexelWorld * 1.5f);
   p.Set("u_shadowMap", 2);
@@ -348,11 +361,12 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   const float peak = luma(Vec3(s.ambient.r, s.ambient.g, s.ambient.b)) + (sun.present ? luma(sun.color) * 0.8f : 0.0f);
   p.Set("u_exposure", 1.0f / std::max(1.0f, peak));
   p.Set("u_fogColor", ToVec4(s.fogColor));
-  p.Set("u_fogRange", s.fog ? Vec2(s.fogStart, s.fogEnd) : Vec2(0));
+  p.Set("u_fogRange", Vec2(s.fogStart, s.fogEnd));
 }
 
 void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraView& v, bool transparent) {
   if (list.empty()) return;
+  scenePass = &v;
   if (transparent) {
     // Farthest first, so nearer see-through surfaces blend over farther ones.
     std::stable_sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
@@ -367,11 +381,6 @@ void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraV
       return glm::dot(a->center - v.position, a->center - v.position) <
              glm::dot(b->center - v.position, b->center - v.position);
     });
-  }
-  // Runs of one program share their uniforms; set them once per program.
-  std::set<gl::ProgramSet*> prepared;
-  for (const DrawItem* i : list) {
-    if (prepared.insert(i->program).second) SetSceneUniforms(*i->program->passes[0], v);
   }
   // Decals and state changes split the list into groups drawn in order.
   size_t start = 0;
@@ -487,8 +496,8 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowsReady ? shadowDepth.get() : 0);
   glActiveTexture(GL_TEXTURE0);
-  const float savedStrength = sun.shadowStrength;
-  if (!shadowsReady) sun.shadowStrength = 0;
+  shadowsInPass = shadowsReady && sun.shadowStrength > 0;
+  preparedPrograms.clear();
 
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> ground, opaque, transparent;
@@ -542,7 +551,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glStencilMask(0xFF);
   if (!visibleHoles.empty()) DrawPits(v, visibleHoles);
   DrawItems(transparent, v, true);
-  sun.shadowStrength = savedStrength;
+  scenePass = nullptr;
   glDisable(GL_CULL_FACE);
 }
 

@@ -1,5 +1,7 @@
 #include <set>
 
+#include "engine/platform/log.h"
+
 #include "render/render_fixture.h"
 #include "render/test_scene.h"
 
@@ -130,6 +132,38 @@ TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casting, ShadowRenderTest, ::testing::Bool());
+
+TEST_F(SceneRenderTest, EveryShaderCaseBuildsSoftShadowsFogAndTextures) {
+  std::vector<std::string> errors;
+  const int sink = engine::AddLogSink([&](engine::LogSeverity sev, std::string_view line) {
+    if (sev == engine::LogSeverity::Error) errors.emplace_back(line);
+  });
+  engine::RendererOptions soft;
+  soft.softShadows = 1;
+  std::string error;
+  auto renderer = engine::OffscreenRenderer::Create(720, 1280, error, soft);
+  ASSERT_TRUE(renderer) << error;
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  const Scene s = BuildTrackScene(o);
+  AddBox("Pillar", {0, 1.5f, 14}, {1, 3, 1}, Hex(0xffd166))->material.texture = "Textures/NoSuchPicture";
+  engine::RenderSettings& settings = engine::RenderSettings::Current();
+  const engine::RenderSettings saved = settings;
+  settings.fog = true;
+  settings.fogStart = 5;
+  settings.fogEnd = 40;
+  settings.fogColor = {1, 1, 1, 1};
+  Frames(1);
+  const engine::Bitmap img = renderer->Draw(*world);
+  settings = saved;
+  engine::RemoveLogSink(sink);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  // Far down the road the fog has made the ground white.
+  const engine::Vec3 far = s.camera->GetComponent<engine::Camera>()->WorldToScreenPoint({0, 0, 45});
+  const Rgb c = At(img, static_cast<int>(far.x), 1280 - static_cast<int>(far.y));
+  EXPECT_GT(std::min({c.r, c.g, c.b}), 245);
+}
 
 }  // namespace
 }  // namespace render_test

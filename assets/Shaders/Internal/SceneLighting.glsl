@@ -1,68 +1,79 @@
 // Lighting shared by the lit scene shaders: one directional light with a
-// soft shadow map, a sky-tinted ambient term and distance fog.
+// shadow map, a sky-tinted ambient term and distance fog. The renderer
+// builds a variant per case (SHADOWS, SOFT_SHADOWS, TEXTURE, FOG) instead
+// of branching: a software GL runs both sides of a branch.
 in vec3 v_normal;
+flat in vec4 v_color;
+#ifdef TEXTURE
 in vec2 v_uv;
-in vec4 v_color;
+uniform sampler2D u_mainTex;
+#endif
+#ifdef FOG
 in vec3 v_world;
+uniform vec3 u_cameraPos;
+uniform vec4 u_fogColor;
+uniform vec2 u_fogRange;  // start, end
+#endif
+#ifdef SHADOWS
 in vec4 v_shadowPos;
+uniform sampler2DShadow u_shadowMap;  // outside the map reads as lit
+uniform vec2 u_shadowTexel;
+uniform float u_shadowStrength;
+#endif
 
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
-uniform sampler2DShadow u_shadowMap;
-uniform vec2 u_shadowTexel;
-uniform float u_softShadows;  // 1: four taps, 0: one
-uniform float u_shadowStrength;  // 0 when no shadows are drawn
-uniform float u_receiveShadows;
-uniform sampler2D u_mainTex;
-uniform float u_hasTexture;
-uniform vec3 u_cameraPos;
-uniform vec4 u_fogColor;
-uniform vec2 u_fogRange;  // start, end; end <= start: no fog
 uniform float u_exposure;  // keeps a sunlit top face near its own colour
 
-float ShadowAt(vec3 p) {
-  // Each filtered tap compares 2x2 texels. Four taps around the point blur
-  // the edge over about two texels; on a software renderer every tap is a
-  // whole-screen texture pass, so there one tap (a one-texel edge) is used.
-  if (u_softShadows < 0.5) return texture(u_shadowMap, p);
-  vec2 d = u_shadowTexel * 0.7;
-  float sum = texture(u_shadowMap, p + vec3(-d.x, -d.y, 0.0));
-  sum += texture(u_shadowMap, p + vec3(d.x, -d.y, 0.0));
-  sum += texture(u_shadowMap, p + vec3(-d.x, d.y, 0.0));
-  sum += texture(u_shadowMap, p + vec3(d.x, d.y, 0.0));
-  return sum * 0.25;
-}
-
-float Shadow(float diffuse) {
-  if (u_shadowStrength <= 0.0 || u_receiveShadows < 0.5 || diffuse <= 0.0) return 1.0;
+float Shadow() {
+#ifdef SHADOWS
   vec3 p = v_shadowPos.xyz / v_shadowPos.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.z = min(p.z, 1.0);
+#ifdef SOFT_SHADOWS
+  // Four filtered taps (each compares 2x2 texels) blur the edge over about two texels.
+  vec2 d = u_shadowTexel * 0.7;
+  float lit = texture(u_shadowMap, p + vec3(-d.x, -d.y, 0.0));
+  lit += texture(u_shadowMap, p + vec3(d.x, -d.y, 0.0));
+  lit += texture(u_shadowMap, p + vec3(-d.x, d.y, 0.0));
+  lit += texture(u_shadowMap, p + vec3(d.x, d.y, 0.0));
+  lit *= 0.25;
+#else
+  // One filtered tap: an edge one texel wide, the most a software GL affords.
+  float lit = texture(u_shadowMap, p);
+#endif
   // Fade out towards the edge of the shadowed area instead of a hard line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
-  return 1.0 - (1.0 - ShadowAt(p)) * u_shadowStrength * fade;
+  return 1.0 - (1.0 - lit) * u_shadowStrength * fade;
+#else
+  return 1.0;
+#endif
 }
 
 vec4 Albedo() {
-  vec4 c = v_color;
-  if (u_hasTexture > 0.5) c *= texture(u_mainTex, v_uv);
-  return c;
+#ifdef TEXTURE
+  return v_color * texture(u_mainTex, v_uv);
+#else
+  return v_color;
+#endif
 }
 
 vec3 Lit(vec3 albedo) {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
+  vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
   float diffuse = max(dot(n, u_lightDir), 0.0);
   // Faces turned to the sky get a little more ambient light than the sides.
   vec3 ambient = u_ambient * (0.82 + 0.18 * n.y);
-  vec3 light = ambient + u_lightColor * diffuse * Shadow(diffuse);
+  vec3 light = ambient + u_lightColor * (diffuse * Shadow());
   return albedo * light * u_exposure;
 }
 
 vec3 Fog(vec3 c) {
-  if (u_fogRange.y <= u_fogRange.x) return c;
+#ifdef FOG
   float d = distance(v_world, u_cameraPos);
-  float f = clamp((d - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+  float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-3), 0.0, 1.0);
   return mix(c, u_fogColor.rgb, f * u_fogColor.a);
+#else
+  return c;
+#endif
 }
