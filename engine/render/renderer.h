@@ -29,6 +29,7 @@ struct RenderStats {
   int holes = 0;
   int uiElements = 0;
   int pictures = 0;  // render targets held for cameras and effects
+  int texts = 0;     // drawn text pictures kept for reuse
   // Milliseconds spent handing each part to the GL (the driver may finish
   // the pixels later): gathering, shadow map, cameras' scenes, UI, effects.
   float gatherMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, effectsMs = 0;

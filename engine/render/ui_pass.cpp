@@ -87,6 +87,7 @@ void UiPass::BeginFrame(World& world) {
 
 void UiPass::EndFrame() {
   renderer_.stats.uiElements += drawn_;
+  renderer_.stats.texts = static_cast<int>(texts_.size());
   lists_.clear();
   // Texts not drawn for a few seconds give their textures back.
   std::erase_if(texts_, [&](const auto& entry) { return frame_ - entry.second.lastFrame > 300; });
@@ -224,9 +225,18 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
 
 void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen, const std::array<Vec4, 4>& clip) {
   const Rect r = t.rectTransform().rect();
-  const float sx = glm::length(screen[3] - screen[0]) / r.width;
-  const float sy = glm::length(screen[1] - screen[0]) / r.height;
+  float sx = glm::length(screen[3] - screen[0]) / r.width;
+  float sy = glm::length(screen[1] - screen[0]) / r.height;
   if (sx <= 0.001f || sy <= 0.001f) return;
+  if (f.world) {
+    // A label in the scene changes size on screen every frame as things
+    // move; drawing its text at steps of about a tenth keeps the picture
+    // from being drawn anew each frame. The quad still has the exact size.
+    constexpr float kStep = 1.1f;
+    const float q = std::pow(kStep, std::round(std::log(sy) / std::log(kStep)));
+    sx *= q / sy;
+    sy = q;
+  }
   TextRequest req;
   req.runs = t.runs();
   UiMeshModifier* modifier = t.object().GetComponent<UiMeshModifier>();

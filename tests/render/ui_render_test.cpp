@@ -178,6 +178,14 @@ TEST_F(UiRenderTest, WorldSpaceLabelIsDrawnWhereItStandsInTheScene) {
   t->fontSize = 120;
   t->alignment = engine::TextAnchor::MiddleCenter;
   const engine::Bitmap img = Draw("world_label");
+  // Moving a little closer each frame reuses the text's picture.
+  for (int i = 1; i <= 10; ++i) {
+    board->transform().SetPosition({2, 0, -0.05f * static_cast<float>(i)});
+    Draw("world_label_moving");
+  }
+  EXPECT_LE(offscreen->renderer().stats().texts, 3);
+  board->transform().SetPosition({2, 0, 0});
+  Draw("world_label");
   const engine::Vec3 at = cam->WorldToScreenPoint({2, 0, 0});
   const int x = static_cast<int>(at.x), y = 1280 - static_cast<int>(at.y);
   EXPECT_GT(Lit(img, x - 60, y - 40, 120, 80), 100);
