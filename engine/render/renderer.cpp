@@ -414,25 +414,30 @@ void Renderer::Impl::Blit(const RenderTexture& source, const RenderTexture& dest
     const gl::Program& p = *set->passes[static_cast<size_t>(i)];
     p.Use();
     int unit = 0;
-    const auto bindTexture = [&](std::string_view name, const gl::Target* t) {
+    // Pooled pictures serve many uses, so each binding sets its filter.
+    const auto bindTexture = [&](std::string_view name, const gl::Target* t, GLint filter) {
       if (!t || p.Location(name) < 0) return;
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
       glBindTexture(GL_TEXTURE_2D, t->color.get());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
       p.Set(name, unit);
       const std::string texel = std::string(name) + "_TexelSize";
       p.Set(texel, Vec4(1.0f / static_cast<float>(t->width), 1.0f / static_cast<float>(t->height),
                         static_cast<float>(t->width), static_cast<float>(t->height)));
       ++unit;
     };
-    bindTexture("_MainTex", src);
-    if (depthNormals) bindTexture("_CameraDepthNormalsTexture", targets.Find(depthNormals));
+    const bool sameSize = toOutput ? (src->width == output.width && src->height == output.height)
+                                   : (src->width == dst->width && src->height == dst->height);
+    bindTexture("_MainTex", src, set->shader->state().exactSource && sameSize ? GL_NEAREST : GL_LINEAR);
+    if (depthNormals) bindTexture("_CameraDepthNormalsTexture", targets.Find(depthNormals), GL_NEAREST);
     if (material) {
       for (const auto& [name, value] : material->values()) {
         if (const auto* f = std::get_if<float>(&value)) p.Set(name, *f);
         if (const auto* v = std::get_if<Vec4>(&value)) p.Set(name, *v);
         if (const auto* m = std::get_if<Mat4>(&value)) p.Set(name, *m);
         if (const auto* a = std::get_if<std::vector<Vec4>>(&value)) p.Set(name, *a);
-        if (const auto* t = std::get_if<RenderTexture>(&value)) bindTexture(name, targets.Find(*t));
+        if (const auto* t = std::get_if<RenderTexture>(&value)) bindTexture(name, targets.Find(*t), GL_LINEAR);
       }
     }
     DrawFullScreen();

@@ -67,6 +67,11 @@ bool ApplyState(const std::vector<std::string_view>& w, RenderState& state) {
     state.queue = q;
     return true;
   }
+  if (w[0] == "@source") {
+    if (w[1] != "exact") return false;
+    state.exactSource = true;
+    return true;
+  }
   const bool off = w[1] == "off";
   if (!off && w[1] != "on" && !(w[0] == "@blend" && w[1] == "alpha")) return false;
   if (w[0] == "@blend") {

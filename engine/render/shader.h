@@ -15,6 +15,9 @@ struct RenderState {
   bool ztest = true;
   bool cull = true;       // back faces
   int queue = -1;         // preferred render queue; -1: the material's
+  // Reads its source picture texel for texel when it is drawn at the same
+  // size (a copy or a per-pixel colour change): no filtering to pay for.
+  bool exactSource = false;
 };
 
 // GLSL stages of one pass.
@@ -29,7 +32,8 @@ struct ShaderPass {
 // A file is split by lines that begin with '@': "@common" (code for every
 // stage), "@vertex", "@fragment", "@pass" (starts the next pass; a pass
 // without its own vertex stage reuses the previous one) and the state lines
-// "@blend alpha", "@zwrite off", "@ztest off", "@cull off", "@queue N".
+// "@blend alpha", "@zwrite off", "@ztest off", "@cull off", "@queue N" and
+// "@source exact".
 // Stages get "#version 330 core" in front.
 class Shader : public std::enable_shared_from_this<Shader> {
  public:

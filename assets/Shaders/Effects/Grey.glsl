@@ -1,4 +1,5 @@
 // Turns the picture grey; _LuminosityAmount 0 leaves it as it is, 1 is fully grey.
+@source exact
 @vertex
 @include Internal/FullScreen
 @fragment

@@ -1,4 +1,5 @@
 // Copies a picture.
+@source exact
 @vertex
 @include Internal/FullScreen
 @fragment
