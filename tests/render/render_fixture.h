@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ struct Rgb {
   int r, g, b;
 };
 inline Rgb At(const engine::Bitmap& img, int x, int y) {
+  // A point a test got wrong reads the nearest edge pixel, not past the picture.
+  x = std::clamp(x, 0, img.width - 1);
+  y = std::clamp(y, 0, img.height - 1);
   const uint8_t* p = img.pixel(x, y);
   return {p[0], p[1], p[2]};
 }

@@ -159,8 +159,10 @@ TEST_F(SceneRenderTest, EveryShaderCaseBuildsSoftShadowsFogAndTextures) {
   settings = saved;
   engine::RemoveLogSink(sink);
   EXPECT_TRUE(errors.empty()) << errors.front();
-  // Far down the road the fog has made the ground white.
-  const engine::Vec3 far = s.camera->GetComponent<engine::Camera>()->WorldToScreenPoint({0, 0, 45});
+  // Far down the road (about 42 units from the camera) the fog has made the ground white.
+  const engine::Vec3 far = s.camera->GetComponent<engine::Camera>()->WorldToScreenPoint({0, 0, 30});
+  ASSERT_GT(far.y, 0);
+  ASSERT_LT(far.y, 1280);
   const Rgb c = At(img, static_cast<int>(far.x), 1280 - static_cast<int>(far.y));
   EXPECT_GT(std::min({c.r, c.g, c.b}), 245);
 }
