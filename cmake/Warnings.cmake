@@ -2,6 +2,11 @@
 add_library(sinkhole_settings INTERFACE)
 target_compile_options(sinkhole_settings INTERFACE -Wall -Wextra -Werror)
 target_compile_features(sinkhole_settings INTERFACE cxx_std_20)
+# GCC 12 at -O3 warns of overlapping copies inside libstdc++'s own string
+# code (GCC bug 105329, a false positive); the warning says nothing about ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(sinkhole_settings INTERFACE -Wno-restrict)
+endif()
 
 if(SINKHOLE_SANITIZE)
   target_compile_options(sinkhole_settings INTERFACE

@@ -175,7 +175,7 @@ void UiGKPlayPanel::AddScoreHandler(int score) {
   if (!text) return;
   text->transform().SetLocalPosition({0, 0, 0});
   if (engine::Text* label = text->GetComponentInChildren<engine::Text>(true))
-    label->text = "+" + std::to_string(score);
+    label->text = std::string("+").append(std::to_string(score));
   const engine::Ref<SceneObject> ref(text);
   engine::tween::LocalMoveY(*text, 120, 0.6f).SetEase(engine::Ease::OutExpo).OnComplete([ref] {
     if (SceneObject* t = ref.get()) t->Destroy();
