@@ -79,15 +79,19 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
            sinkhole::UiExitTipsPanel::QuitRequested();
   });
   bool ok = true;
+  // A screenshot or a frame limit ends a run on purpose, finished or not.
+  const bool cutShort = o.frames > 0 || !o.screenshot.empty();
   if (runRef) {
-    if (!runRef->done) std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
+    if (!runRef->done && !cutShort) {
+      std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
+    }
     if (o.report == "json") std::printf("%s\n", runRef->ReportJson().c_str());
-    ok = runRef->done || o.frames > 0;
+    ok = runRef->done || cutShort;
   }
   if (autoplay) {
     if (!autoplay->done) std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
     if (o.report == "json") std::printf("%s\n", autoplay->ReportJson().c_str());
-    ok = (autoplay->done && !autoplay->stuck) || o.frames > 0 || !o.screenshot.empty();
+    ok = (autoplay->done && !autoplay->stuck) || cutShort;
   }
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();  // the clips the screens played are freed with the device
