@@ -62,6 +62,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     run->level = *o.level;
     run->useBot = o.bot;
     run->botSkill = o.botSkill;
+    run->withScreens = !o.screenshot.empty();
     run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     runRef = run;
   }

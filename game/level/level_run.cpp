@@ -11,6 +11,10 @@
 #include "game/flow/scene_mgr.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/level_bot.h"
+#include "framework/ui/ui_panel.h"
+#include "game/screens/ui_gk_play_panel.h"
+#include "game/screens/ui_menu_panel.h"
+#include "game/screens/ui_splash_panel.h"
 
 namespace sinkhole {
 namespace {
@@ -48,6 +52,7 @@ void LevelRun::Begin() {
   CommonData::UserData.Level = level;
   mgr->ChangeGkLevel(level);
   mgr->GuanKaPlay();
+  if (withScreens) ShowPlayScreen();
   CommonData::GameStart = true;  // as the first drag does
   startFrame = object().world().time().frameCount;
   blocks = GKMapTool::MaxScore;
@@ -57,6 +62,20 @@ void LevelRun::Begin() {
     bot->skill = botSkill;
   }
   started_ = true;
+}
+
+void LevelRun::ShowPlayScreen() {
+  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
+  vorn::UiPanel* pop = vorn::PanelRoot::PopPanel();
+  if (pop) {
+    if (auto* splash = pop->GetChildPanel<UiSplashPanel>()) splash->CloseImmediate();
+  }
+  if (!win) return;
+  if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Hide();
+  if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) {
+    play->Show();
+    play->DragHandler({0, 0});  // the first touch: the hint goes, the run starts
+  }
 }
 
 void LevelRun::Update() {

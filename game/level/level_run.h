@@ -18,6 +18,9 @@ class LevelRun final : public engine::Component {
   int level = 1;
   bool useBot = false;
   float botSkill = 1;
+  // Play behind the real screens: the menu and splash go away and the play
+  // screen shows, as after the menu's start button (for pictures of a level).
+  bool withScreens = false;
   std::function<void(const std::string&)> print;
 
   bool done = false;
@@ -35,6 +38,7 @@ class LevelRun final : public engine::Component {
 
  private:
   void Begin();
+  void ShowPlayScreen();
   void OnRevive(const std::function<void()>& revive);
   void OnGameOver();
   bool started_ = false;
