@@ -17,6 +17,22 @@ def r(v, nd=3):
     return v
 
 
+def _place(node, position, rotation, scale, active):
+    """Adds the placement fields that differ from the defaults."""
+    if active is not None:
+        node["active"] = active
+    if position is not None and list(position) != [0, 0, 0]:
+        node["position"] = r(list(position))
+    if rotation is not None and list(rotation) != [0, 0, 0]:
+        node["rotation"] = r(list(rotation))
+    if scale is not None:
+        if isinstance(scale, (int, float)):
+            if scale != 1:
+                node["scale"] = r(float(scale))
+        elif list(scale) != [1, 1, 1]:
+            node["scale"] = r(list(scale))
+
+
 def obj(name=None, position=None, rotation=None, scale=None, components=None, children=None,
         tag=None, layer=None, active=None):
     node = {}
@@ -28,16 +44,7 @@ def obj(name=None, position=None, rotation=None, scale=None, components=None, ch
         node["tag"] = tag
     if layer is not None:
         node["layer"] = layer
-    if position is not None and list(position) != [0, 0, 0]:
-        node["position"] = r(list(position))
-    if rotation is not None and list(rotation) != [0, 0, 0]:
-        node["rotation"] = r(list(rotation))
-    if scale is not None:
-        if isinstance(scale, (int, float)):
-            if scale != 1:
-                node["scale"] = r(float(scale))
-        elif list(scale) != [1, 1, 1]:
-            node["scale"] = r(list(scale))
+    _place(node, position, rotation, scale, None)
     if components:
         node["components"] = components
     if children:
@@ -50,18 +57,7 @@ def ref(template, name=None, position=None, rotation=None, scale=None, active=No
     node = {"template": template}
     if name is not None:
         node["name"] = name
-    if active is not None:
-        node["active"] = active
-    if position is not None and list(position) != [0, 0, 0]:
-        node["position"] = r(list(position))
-    if rotation is not None and list(rotation) != [0, 0, 0]:
-        node["rotation"] = r(list(rotation))
-    if scale is not None:
-        if isinstance(scale, (int, float)):
-            if scale != 1:
-                node["scale"] = r(float(scale))
-        elif list(scale) != [1, 1, 1]:
-            node["scale"] = r(list(scale))
+    _place(node, position, rotation, scale, active)
     return node
 
 
