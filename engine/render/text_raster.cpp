@@ -150,13 +150,14 @@ TextRaster::~TextRaster() {
 
 TTF_Font* TextRaster::Font(int pixelSize, bool bold, bool italic) {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  auto& slot = fonts_[{pixelSize, bold, italic}];
-  if (!slot) {
+  OpenFont& open = fonts_[{bold, italic}];
+  if (!open.font) {
     const bool ownBold = bold && bold_ != regular_;
     TTF_Font* f = TTF_OpenFontIndex(ownBold ? bold_.c_str() : regular_.c_str(), pixelSize,
                                     ownBold ? boldIndex_ : regularIndex_);
     if (!f) {
       WriteLog(LogSeverity::Error, std::string("text: ") + TTF_GetError());
+      fonts_.erase({bold, italic});
       return nullptr;
     }
     int style = TTF_STYLE_NORMAL;
@@ -164,24 +165,34 @@ TTF_Font* TextRaster::Font(int pixelSize, bool bold, bool italic) {
     if (italic) style |= TTF_STYLE_ITALIC;
     TTF_SetFontStyle(f, style);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    slot.reset(f);
+    open.font.reset(f);
+    open.size = pixelSize;
+  } else if (open.size != pixelSize) {
+    if (TTF_SetFontSize(open.font.get(), pixelSize) != 0) {
+      WriteLog(LogSeverity::Error, std::string("text: ") + TTF_GetError());
+      return nullptr;
+    }
+    open.size = pixelSize;
   }
-  return slot.get();
+  return open.font.get();
 }
 
 std::optional<TextPicture> TextRaster::Draw(const TextRequest& req) {
   if (!ok_ || req.runs.empty()) return std::nullopt;
   const bool labelBold = req.style == FontStyle::Bold || req.style == FontStyle::BoldItalic;
   const bool labelItalic = req.style == FontStyle::Italic || req.style == FontStyle::BoldItalic;
-  std::vector<TTF_Font*> runFonts;
-  for (const TextRun& r : req.runs) {
+  // Runs of one style share a font that is resized for each use, so each
+  // use asks for its run's font again.
+  const auto runFont = [&](size_t run) {
+    const TextRun& r = req.runs[run];
     const int size = r.size > 0 ? static_cast<int>(std::lround(static_cast<float>(r.size) * req.runScale)) : req.pixelSize;
-    TTF_Font* f = Font(size, labelBold || r.bold, labelItalic || r.italic);
-    if (!f) return std::nullopt;
-    runFonts.push_back(f);
+    return Font(size, labelBold || r.bold, labelItalic || r.italic);
+  };
+  for (size_t r = 0; r < req.runs.size(); ++r) {
+    if (!runFont(r)) return std::nullopt;
   }
-  TTF_Font* base = Font(req.pixelSize, labelBold, labelItalic);
-  if (!base) return std::nullopt;
+  const auto baseFont = [&] { return Font(req.pixelSize, labelBold, labelItalic); };
+  if (!baseFont()) return std::nullopt;
 
   // Tokens: words, spaces, newlines; each CJK character is a word of its own.
   std::vector<Token> tokens;
@@ -210,7 +221,7 @@ std::optional<TextPicture> TextRaster::Draw(const TextRequest& req) {
       if (kind != Token::Word) lastBreakable = false;
     }
   }
-  for (Token& t : tokens) t.width = t.kind == Token::Newline ? 0 : Measure(runFonts[t.run], t.text);
+  for (Token& t : tokens) t.width = t.kind == Token::Newline ? 0 : Measure(runFont(t.run), t.text);
 
   // Greedy lines.
   std::vector<Line> lines(1);
@@ -254,7 +265,7 @@ std::optional<TextPicture> TextRaster::Draw(const TextRequest& req) {
         for (const CodePoint& cp : DecodeUtf8(tokens[k].text)) {
           Token c = tokens[k];
           c.text = tokens[k].text.substr(cp.offset, cp.length);
-          c.width = Measure(runFonts[c.run], c.text);
+          c.width = Measure(runFont(c.run), c.text);
           place(c);
         }
       }
@@ -275,11 +286,11 @@ std::optional<TextPicture> TextRaster::Draw(const TextRequest& req) {
   int total = 0, widest = 0;
   for (Line& l : lines) {
     l.width = trimmedWidth(l);
-    l.ascent = TTF_FontAscent(base);
-    int skip = TTF_FontLineSkip(base);
+    l.ascent = TTF_FontAscent(baseFont());
+    int skip = TTF_FontLineSkip(baseFont());
     for (const Token& t : l.tokens) {
-      l.ascent = std::max(l.ascent, TTF_FontAscent(runFonts[t.run]));
-      skip = std::max(skip, TTF_FontLineSkip(runFonts[t.run]));
+      l.ascent = std::max(l.ascent, TTF_FontAscent(runFont(t.run)));
+      skip = std::max(skip, TTF_FontLineSkip(runFont(t.run)));
     }
     l.skip = std::max(1, static_cast<int>(std::lround(static_cast<float>(skip) * req.lineSpacing)));
     total += l.skip;
@@ -305,7 +316,7 @@ std::optional<TextPicture> TextRaster::Draw(const TextRequest& req) {
       size_t m = k;
       while (m < l.tokens.size() && l.tokens[m].run == l.tokens[k].run) text += l.tokens[m++].text;
       const size_t run = l.tokens[k].run;
-      TTF_Font* f = runFonts[run];
+      TTF_Font* f = runFont(run);
       if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
         Paste(pic.image, s, x, y + l.ascent - TTF_FontAscent(f), req.runs[run].color);
         SDL_FreeSurface(s);

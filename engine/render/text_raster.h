@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/image.h"
@@ -47,6 +47,8 @@ class TextRaster {
   TextRaster& operator=(const TextRaster&) = delete;
 
   bool ok() const { return ok_; }
+  // Fonts held open (one per style used so far).
+  size_t openFonts() const { return fonts_.size(); }
   // Nothing for empty text or when no font could be opened.
   std::optional<TextPicture> Draw(const TextRequest& request);
 
@@ -55,6 +57,7 @@ class TextRaster {
   static std::vector<std::string> BoldFontFiles();
 
  private:
+  // The style's font set to the size; valid until the next call.
   TTF_Font* Font(int pixelSize, bool bold, bool italic);
 
   bool ok_ = false;
@@ -63,7 +66,14 @@ class TextRaster {
   struct FontCloser {
     void operator()(TTF_Font* f) const;
   };
-  std::map<std::tuple<int, bool, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+  // One open font per style, sized for each use: every open size of a CJK
+  // font would hold its own copy of the font's tables, and labels that scale
+  // (tweens, labels in the scene) ask for many sizes.
+  struct OpenFont {
+    std::unique_ptr<TTF_Font, FontCloser> font;
+    int size = 0;
+  };
+  std::map<std::pair<bool, bool>, OpenFont> fonts_;
 };
 
 // Unicode code points of UTF-8 text, with byte offsets; bad bytes read as

@@ -1,0 +1,190 @@
+// Frame times of the real game drawn at 720 x 1280: the saved level is 45
+// (three segments, the heaviest pool), the game starts, the splash hands
+// over to the menu, and the autoplay driver taps start and steers with the
+// bot through the play screen, as a player would. Each set-up runs in a
+// process of its own (the game keeps class-wide state), measures the first
+// `--frames` frames of play, and prints the median and 99th percentile of
+// whole frames (game update, drawing and the driver finishing the picture),
+// the time from the start of the process to the first drawn frame of the
+// splash, and the resident memory while playing.
+//
+//   game_render_bench [--frames N] [--only NAME] [--scale F]
+//   SDL_VIDEODRIVER=offscreen game_render_bench
+//   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen game_render_bench
+#include <epoxy/gl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/render/offscreen.h"
+#include "engine/scene/render_components.h"
+#include "framework/ui/ui_panel.h"
+#include "game/autoplay/auto_play.h"
+#include "game/boot.h"
+#include "game/flow/common_data.h"
+#include "game/holes/follow_camera.h"
+#include "game/screens/ui_gk_play_panel.h"
+#include "game/screens/ui_splash_panel.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kProcessStart = Clock::now();
+
+struct Setup {
+  const char* name;
+  bool shadows;
+  bool grey;  // the revive prompt's grey screen, on for the whole run
+};
+
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+  }
+  return 0;
+}
+
+template <class T>
+T* Shown(vorn::UiPanel* layer) {
+  if (!layer) return nullptr;
+  T* p = layer->GetChildPanel<T>();
+  return p && p->object().activeInHierarchy() ? p : nullptr;
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * q))];
+}
+
+// One set-up from start-up to the end of the measured frames; 0 when it ran.
+int Run(const Setup& s, int frames, float scale, bool printStartup, Clock::time_point start) {
+  engine::SetLogToStderr(false);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir = std::filesystem::temp_directory_path() / ("sinkhole-render-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "LocalDataMgr.json") << R"({"Level":45})";
+  engine::DataFolder::Set(dir.string());
+  engine::Random::Seed(45);
+
+  std::string error;
+  auto out = engine::OffscreenRenderer::Create(720, 1280, error);
+  if (!out) {
+    std::fprintf(stderr, "game_render_bench: %s\n", error.c_str());
+    return 1;
+  }
+  out->renderer().SetRenderScale(scale);
+  engine::World world;
+  world.SetRenderHook([&] { out->DrawOnly(world); });
+  sinkhole::BootGame(world);
+
+  const auto frame = [&] {
+    world.Frame(1.0f / 60.0f);
+    glFinish();  // the picture is done, as a swap would wait for it
+  };
+  // Start-up: until a frame has drawn the splash.
+  int guard = 0;
+  while (!Shown<sinkhole::UiSplashPanel>(vorn::PanelRoot::PopPanel()) && ++guard < 600) {
+    frame();
+  }
+  frame();
+  const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+  sinkhole::AutoPlay::Start(1, nullptr);
+  guard = 0;
+  while (!(Shown<sinkhole::UiGKPlayPanel>(vorn::PanelRoot::WinPanel()) && sinkhole::CommonData::GameStart) &&
+         ++guard < 60 * 60) {
+    frame();
+  }
+  if (!sinkhole::CommonData::GameStart) {
+    std::fprintf(stderr, "game_render_bench: the level did not start\n");
+    return 1;
+  }
+  for (engine::Light* l : world.FindAll<engine::Light>()) l->shadows = l->shadows && s.shadows;
+  sinkhole::FollowCamera::ActiveCameraGrey(s.grey);
+
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  const double cpuStart = cpuMs();
+  std::vector<double> times, renderTimes;
+  times.reserve(static_cast<size_t>(frames));
+  double drawCalls = 0, meshes = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto t0 = Clock::now();
+    frame();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const engine::RenderStats& st = out->renderer().stats();
+    renderTimes.push_back(st.gatherMs + st.shadowMs + st.sceneMs + st.uiMs + st.effectsMs);
+    drawCalls += st.drawCalls;
+    meshes += st.instances;
+  }
+  const double cpuPerFrame = (cpuMs() - cpuStart) / frames;
+  const long rss = StatusKb("VmRSS:") / 1024, peak = StatusKb("VmHWM:") / 1024;
+  if (printStartup) std::printf("start to the first drawn frame of the splash: %.0f ms\n", startupMs);
+  std::printf("%-28s median %6.2f ms  p99 %6.2f ms  (renderer's CPU share: median %.2f ms; %.0f draw calls, %.0f meshes)\n",
+              s.name, Percentile(times, 0.5), Percentile(times, 0.99), Percentile(renderTimes, 0.5), drawCalls / frames,
+              meshes / frames);
+  std::printf("%-28s processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n", "",
+              cpuPerFrame, rss, peak);
+  std::fflush(stdout);
+  sinkhole::ShutdownGame();
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 600;
+  float scale = 1;
+  std::string only;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
+    if (a == "--only") only = argv[i + 1];
+    if (a == "--scale") scale = static_cast<float>(std::atof(argv[i + 1]));
+  }
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("the game on level 45 with the bot, 720x1280, scene at %.2f, %s llvmpipe threads, %d frames\n", scale,
+              threads ? threads : "all", frames);
+  std::fflush(stdout);
+  const Setup setups[] = {
+      {"shadows + grey effect", true, true},
+      {"shadows", true, false},
+      {"no shadows, no effect", false, false},
+  };
+  bool first = true;
+  int failures = 0;
+  for (const Setup& s : setups) {
+    if (!only.empty() && only != s.name) continue;
+    // The game's state is class-wide: each set-up gets a fresh process.
+    const Clock::time_point start = first ? kProcessStart : Clock::now();
+    if (!only.empty()) return Run(s, frames, scale, true, start);  // one set-up: no need for a process of its own
+    const pid_t child = fork();
+    if (child == 0) _exit(Run(s, frames, scale, first, start));
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+    first = false;
+  }
+  return failures == 0 ? 0 : 1;
+}
