@@ -12,6 +12,7 @@
 #include "presentation/effects/screen_space_ao_effect.h"
 #include "presentation/scenes/s_bang_screen_adaptive.h"
 #include "presentation/scenes/show_fps.h"
+#include "presentation/ui_anim/float_fade.h"
 
 namespace sinkhole {
 namespace {
@@ -86,6 +87,14 @@ void RegisterPresentationComponents() {
     g.CurA = g.MaxAlpth;
   });
   ComponentRegistry::Register<SBangScreenAdaptive>("SBangScreenAdaptive");
+  ComponentRegistry::Register<FloatFade>("FloatFade", [](FloatFade& a, FieldReader& f) {
+    f.Read("hold", a.hold);
+    f.Read("life", a.life);
+    f.Read("spread", a.spread);
+    f.Read("rise", a.rise);
+    f.Read("popScale", a.popScale);
+    f.Read("popTime", a.popTime);
+  });
   ComponentRegistry::Register<ShowFPS>("ShowFPS", [](ShowFPS& s, FieldReader& f) {
     f.Read("fpsMeasuringDelta", s.fpsMeasuringDelta);
     ReadEnabled(s, f);

@@ -69,9 +69,19 @@ void SCameraTransparent::OnTriggerStay(engine::Collider& other) { SetAlpha(other
 void SCameraTransparent::OnTriggerExit(engine::Collider& other) { SetAlpha(other.object(), false); }
 
 void SCameraTransparent::SetAlpha(engine::SceneObject& t, bool alpha) {
+  // Renderers destroyed while faded leave nothing to restore.
+  std::erase_if(_faded, [](const Faded& f) { return f.renderer.isNull(); });
   for (engine::MeshRenderer* r : t.GetComponentsInChildren<engine::MeshRenderer>()) {
-    r->material.color = alpha ? color : engine::Color{1, 1, 1, 1};
-    r->material.shader = alpha ? TranShader : OrginShader;
+    auto faded = std::find_if(_faded.begin(), _faded.end(), [r](const Faded& f) { return f.renderer.get() == r; });
+    if (alpha) {
+      if (faded == _faded.end()) _faded.push_back({engine::Ref<engine::MeshRenderer>(r), r->material.color, r->material.shader});
+      r->material.color = color;
+      r->material.shader = TranShader;
+    } else if (faded != _faded.end()) {
+      r->material.color = faded->color;
+      r->material.shader = faded->shader.empty() ? OrginShader : faded->shader;
+      _faded.erase(faded);
+    }
   }
 }
 

@@ -33,7 +33,10 @@ class SCameraTransparent final : public engine::Component {
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 
-  // Fades (alpha) or restores every mesh renderer in `t` and below.
+  // Fades (alpha) or restores every mesh renderer in `t` and below. A
+  // restored renderer gets back the colour and shader it had before it was
+  // faded: blocks carry their colour in the material, so a plain white would
+  // repaint them.
   void SetAlpha(engine::SceneObject& t, bool alpha);
 
   const std::vector<engine::Ref<engine::MeshRenderer>>& lastRends() const { return _lastRends; }
@@ -43,6 +46,12 @@ class SCameraTransparent final : public engine::Component {
   engine::Ref<engine::SceneObject> _player;
   std::vector<engine::Ref<engine::MeshRenderer>> _currentRends;
   std::vector<engine::Ref<engine::MeshRenderer>> _lastRends;
+  struct Faded {
+    engine::Ref<engine::MeshRenderer> renderer;
+    engine::Color color;
+    std::string shader;
+  };
+  std::vector<Faded> _faded;
 };
 
 }  // namespace sinkhole

@@ -202,16 +202,24 @@ class CameraTransparentTest : public testing_support::WorldTest {
   sinkhole::SCameraTransparent* fader = nullptr;
 };
 
-TEST_F(CameraTransparentTest, BuildingInTheWayFadesAndComesBackWhenItMoves) {
+TEST_F(CameraTransparentTest, BuildingInTheWayFadesAndComesBackInItsOwnColourWhenItMoves) {
   engine::MeshRenderer* b = Building({0, 5, -5});
+  b->material.color = {0.9f, 0.3f, 0.1f, 1};
   Frames(2);
   EXPECT_EQ(b->material.color, (engine::Color{112 / 255.0f, 124 / 255.0f, 174 / 255.0f, 61 / 255.0f}));
   EXPECT_EQ(b->material.shader, "Legacy Shaders/Transparent/Diffuse");
   ASSERT_EQ(fader->lastRends().size(), 1u);
   b->object().transform().SetPosition({30, 5, -5});
   Frames(2);
-  EXPECT_EQ(b->material.color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(b->material.color, (engine::Color{0.9f, 0.3f, 0.1f, 1}));
   EXPECT_EQ(b->material.shader, "Mobile/Diffuse");
+  EXPECT_TRUE(fader->lastRends().empty());
+  // Faded again and destroyed while faded: nothing dangles.
+  b->object().transform().SetPosition({0, 5, -5});
+  Frames(2);
+  ASSERT_EQ(b->material.shader, "Legacy Shaders/Transparent/Diffuse");
+  b->object().Destroy();
+  Frames(2);
   EXPECT_TRUE(fader->lastRends().empty());
 }
 

@@ -193,5 +193,45 @@ TEST_F(UiRenderTest, WorldSpaceLabelIsDrawnWhereItStandsInTheScene) {
   EXPECT_EQ(Lit(img, 0, 0, x - 150, 1280), 0);
 }
 
+// A board that faces the camera reads left to right, as it would on screen;
+// tilted back like the signboards over the track, too.
+TEST_F(UiRenderTest, WorldSpaceLabelReadsLeftToRight) {
+  engine::Camera* cam = engine::World::Current().FindFirst<engine::Camera>();
+  cam->cullingMask = 0xFFFFFFFFu;
+  cam->transform().SetPosition({0, 3, -10});
+  cam->transform().SetLocalEulerAngles({15, 0, 0});
+  for (const float tilt : {0.0f, 40.0f}) {
+    SCOPED_TRACE(tilt);
+    static engine::SceneObject* board = nullptr;
+    if (board) board->Destroy();
+    board = engine::SceneObject::Create("Board");
+    board->SetLayer(engine::kUiLayer);
+    board->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+    board->GetComponent<engine::RectTransform>()->SetSizeDelta({600, 150});
+    board->transform().SetPosition({0, 0, 0});
+    board->transform().SetLocalEulerAngles({tilt, 0, 0});
+    board->transform().SetLocalScale(0.01f);
+    engine::SceneObject* label = AddUi("Text", board, {0.5f, 0.5f}, {0, 0}, {600, 150});
+    auto* t = label->AddComponent<engine::Text>();
+    t->text = "<color=#ff0000>RRR</color><color=#0000ff>BBB</color>";
+    t->fontSize = 120;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    const engine::Bitmap img = Draw("world_label_order");
+    double redX = 0, blueX = 0;
+    int reds = 0, blues = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        const Rgb c = At(img, x, y);
+        if (c.r > 150 && c.b < 80) redX += x, ++reds;
+        if (c.b > 150 && c.r < 80) blueX += x, ++blues;
+      }
+    }
+    ASSERT_GT(reds, 200);
+    ASSERT_GT(blues, 200);
+    EXPECT_LT(redX / reds, 360);
+    EXPECT_GT(blueX / blues, 360);
+  }
+}
+
 }  // namespace
 }  // namespace render_test

@@ -22,17 +22,18 @@ PIXEL = 0.8  # edge of a digit's small blocks; a digit is 4 wide, digits stand 5
 
 
 def digit(ch):
-    """A digit written in small swallowable blocks lying on the ground, read
-    from the camera behind the start line."""
+    """A digit written in small swallowable blocks lying on the ground. The
+    map lays the last digit at the lowest x, so the digits' parent is turned
+    half round (see map_template) and each digit is drawn turned half round
+    too: read from the camera behind the start line, it stands upright."""
     rows = FONT[ch]
     children = []
     for j, row in enumerate(rows):
         for i, bit in enumerate(row):
             if bit != "1":
                 continue
-            # Mirrored in x: the camera looks along +z, so +x is to the right.
-            x = (i - 2) * PIXEL
-            z = (len(rows) - 1 - j) * PIXEL
+            x = (2 - i) * PIXEL
+            z = (j - (len(rows) - 1)) * PIXEL
             children.append(ref(block_path("snow", "s"), name="p%d_%d" % (j, i), position=[x, PIXEL / 2, z]))
     return obj(name=ch, children=children)
 
@@ -42,8 +43,9 @@ def all_digits():
 
 
 def label(name, text, size, color, position, width=10, height=3, active=None):
-    """A text label in a small world-space canvas, facing the camera."""
-    return obj(name=name, active=active, position=position, rotation=[40, 0, 0], children=[
+    """A text label in a small world-space canvas, upright on the face of the
+    board behind it (tilted, its upper half would sink into the board)."""
+    return obj(name=name, active=active, position=position, children=[
         obj(name="Canvas", scale=0.02, components=[
             comp("RectTransform", sizeDelta=[width * 50, height * 50]),
             comp("Canvas", renderMode="WorldSpace"),
@@ -109,7 +111,8 @@ def map_template():
         ground,
         side("LeftImg", -14), side("RightImg", 14),
         outside("OutsideLeft", -45.5), outside("OutsideRight", 45.5),
-        obj(name="TrLevel", position=[0, 0, 12]),
+        # Turned half round: the number reads left to right for the camera.
+        obj(name="TrLevel", position=[0, 0, 12], rotation=[0, 180, 0]),
         obj(name="TrBuildings"),
         obj(name="TrPaizis"),
         finish_line(),

@@ -13,6 +13,8 @@ def camera_rig():
                  backgroundColor="#bde0fe", depth=0),
             # Switched on by the rig while the player is offered a revive.
             comp("GreyShaderEffect", curShader="Effects/Grey", enabled=False),
+            # Scenery between the camera and the hole fades so the hole stays in sight.
+            comp("SCameraTransparent"),
         ]),
     ])
 

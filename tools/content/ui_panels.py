@@ -255,8 +255,9 @@ def play():
 
 
 def flap_text():
-    return obj(name="FlapText", layer=UI_LAYER, components=[rect(size=(180, 80))], children=[
-        ui("Text", (0, 0), (180, 80), components=[text("+1", 54, "#f76707")]),
+    # Each copy starts a little aside from the last, pops in and fades as it rises.
+    return obj(name="FlapText", layer=UI_LAYER, components=[rect(size=(180, 80)), comp("FloatFade")], children=[
+        ui("Text", (0, 30), (180, 80), components=[text("+1", 44, "#f76707")]),
     ])
 
 

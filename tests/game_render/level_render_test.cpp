@@ -1,0 +1,227 @@
+// The real game drawn: a level in progress behind the play screen, as a
+// player sees it. Checks go by properties of the picture, not by bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/image.h"
+#include "engine/render/offscreen.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/render_components.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "framework/ui/ui_panel.h"
+#include "game/game_fixture.h"
+#include "game/holes/follow_camera.h"
+#include "game/level/level_run.h"
+#include "game/screens/ui_gk_play_panel.h"
+#include "presentation/effects/s_camera_transparent.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  int luma() const { return (299 * r + 587 * g + 114 * b) / 1000; }
+  int chroma() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+};
+
+class LevelRenderTest : public testing_support::GameTest {
+ public:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::string error;
+    offscreen = engine::OffscreenRenderer::Create(720, 1280, error);
+    ASSERT_TRUE(offscreen) << error;
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    offscreen.reset();
+  }
+
+  // Level 45 started from the menu's start button and a first touch; the
+  // hole runs straight ahead for `frames` frames.
+  void Play(int frames) {
+    world = std::make_unique<engine::World>();
+    sinkhole::BootGame(*world);
+    run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
+    run->level = 45;
+    run->withScreens = true;
+    for (int i = 0; i < 30 && run->startFrame < 0; ++i) Frames(1);
+    ASSERT_GE(run->startFrame, 0) << "the level did not start";
+    Frames(frames);
+    ASSERT_TRUE(hole());
+  }
+
+  engine::Bitmap Draw(const std::string& name) {
+    engine::Bitmap picture = offscreen->Draw(*world);
+    if (const char* out = std::getenv("SINKHOLE_RENDER_OUT"); out && *out) {
+      engine::WritePng(std::string(out) + "/" + name + ".png", picture);
+    }
+    return picture;
+  }
+
+  engine::Camera& camera() {
+    engine::Camera* c = world->FindFirst<sinkhole::FollowCamera>()->SceneCamera();
+    EXPECT_TRUE(c);
+    return *c;
+  }
+
+  // Where a point of the world lands in the picture (x, y from the top left).
+  std::pair<int, int> Pixel(const engine::Vec3& at) {
+    const engine::Vec3 s = camera().WorldToScreenPoint(at);
+    return {static_cast<int>(s.x), 1280 - static_cast<int>(s.y)};
+  }
+
+  static Rgb At(const engine::Bitmap& img, int x, int y) {
+    x = std::clamp(x, 0, img.width - 1);
+    y = std::clamp(y, 0, img.height - 1);
+    const uint8_t* p = img.pixel(x, y);
+    return {p[0], p[1], p[2]};
+  }
+
+  template <class Test>
+  static int Count(const engine::Bitmap& img, int x0, int y0, int w, int h, Test test) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height, y0 + h); ++y) {
+      for (int x = std::max(0, x0); x < std::min(img.width, x0 + w); ++x) n += test(At(img, x, y)) ? 1 : 0;
+    }
+    return n;
+  }
+
+  static float MeanLuma(const engine::Bitmap& img, int x0, int y0, int w, int h) {
+    long sum = 0, n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height, y0 + h); ++y) {
+      for (int x = std::max(0, x0); x < std::min(img.width, x0 + w); ++x) sum += At(img, x, y).luma(), ++n;
+    }
+    return n ? static_cast<float>(sum) / static_cast<float>(n) : 0;
+  }
+
+  static float MeanChroma(const engine::Bitmap& img, int x0, int y0, int w, int h) {
+    long sum = 0, n = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) sum += At(img, x, y).chroma(), ++n;
+    }
+    return n ? static_cast<float>(sum) / static_cast<float>(n) : 0;
+  }
+
+  // The label's rectangle in the picture: x, y from the top left, w, h.
+  static std::array<int, 4> Box(const engine::Text& label) {
+    const auto c = label.rectTransform().GetScreenCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {static_cast<int>(x0), 1280 - static_cast<int>(y1), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  }
+
+  sinkhole::UiGKPlayPanel* playScreen() {
+    vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
+    return win ? win->GetChildPanel<sinkhole::UiGKPlayPanel>() : nullptr;
+  }
+
+  std::unique_ptr<engine::OffscreenRenderer> offscreen;
+  sinkhole::LevelRun* run = nullptr;
+};
+
+TEST_F(LevelRenderTest, LevelInProgressShowsTheTrackTheOpeningAndTheHud) {
+  Play(120);
+  const engine::Bitmap img = Draw("level_in_progress");
+  ASSERT_EQ(img.width, 720);
+  ASSERT_EQ(img.height, 1280);
+
+  // Not blank: a bright picture with many colours in it.
+  EXPECT_GT(MeanLuma(img, 0, 0, 720, 1280), 120);
+  EXPECT_GT(Count(img, 0, 0, 720, 1280, [](const Rgb& c) { return c.luma() < 60; }), 2000);
+  EXPECT_GT(Count(img, 0, 0, 720, 1280, [](const Rgb& c) { return c.chroma() > 60; }), 5000);
+
+  // The opening: dark in the middle, where the ground would be bright.
+  const auto [hx, hy] = Pixel(hole()->object().transform().position());
+  ASSERT_TRUE(hx > 100 && hx < 620 && hy > 300 && hy < 1100) << hx << "," << hy;
+  EXPECT_LT(MeanLuma(img, hx - 20, hy - 10, 40, 20), 50);
+  const float r = hole()->HoleRadius * hole()->object().transform().localScale().x;
+  const auto [gx, gy] = Pixel(hole()->object().transform().position() + engine::Vec3(0, 0, -2.5f * r));
+  EXPECT_GT(MeanLuma(img, gx - 20, gy - 5, 40, 10), 150) << "the ground in front of the hole";
+
+  // The level numbers are written inside their labels' rectangles.
+  sinkhole::UiGKPlayPanel* screen = playScreen();
+  ASSERT_TRUE(screen);
+  for (engine::Text* label : {screen->CurLab.get(), screen->NextLab.get()}) {
+    ASSERT_TRUE(label);
+    SCOPED_TRACE(label->text);
+    const auto [x, y, w, h] = Box(*label);
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 10);
+    const int white = Count(img, x, y, w, h, [](const Rgb& c) { return c.r > 235 && c.g > 235 && c.b > 235; });
+    EXPECT_GT(white, 150);
+    EXPECT_LT(white, w * h / 2) << "glyphs, not a white box";
+  }
+}
+
+TEST_F(LevelRenderTest, ReviveGreyTurnsTheSceneGrey) {
+  Play(60);
+  // The middle of the screen, between the HUD's bars, is scene but for the
+  // floating scores, which are UI and keep their colour.
+  const auto colouredShare = [](const engine::Bitmap& img) {
+    const int n = Count(img, 60, 300, 600, 700, [](const Rgb& c) { return c.chroma() > 24; });
+    return static_cast<float>(n) / (600.0f * 700.0f);
+  };
+  const engine::Bitmap colour = Draw("level_colour");
+  EXPECT_GT(colouredShare(colour), 0.5f);
+  sinkhole::FollowCamera::ActiveCameraGrey(true);
+  Frames(1);
+  const engine::Bitmap grey = Draw("level_grey");
+  EXPECT_LT(colouredShare(grey), 0.03f);
+  EXPECT_GT(MeanLuma(grey, 60, 300, 600, 700), 100) << "grey, not black";
+  // The HUD above the scene keeps its colours: the level's orange badge.
+  const auto [x, y, w, h] = Box(*playScreen()->CurLab);
+  EXPECT_GT(MeanChroma(grey, x, y, w, h), 60);
+  sinkhole::FollowCamera::ActiveCameraGrey(false);
+  Frames(1);
+  EXPECT_GT(colouredShare(Draw("level_colour_again")), 0.5f);
+}
+
+TEST_F(LevelRenderTest, BuildingBetweenCameraAndHoleIsFaded) {
+  Play(30);
+  const engine::Vec3 holeAt = hole()->object().transform().position();
+  const engine::Vec3 cameraAt = camera().transform().position();
+  // A tall red building halfway along the line of sight.
+  engine::SceneObject* building = engine::SceneObject::Create("Tower");
+  building->transform().SetPosition(holeAt + (cameraAt - holeAt) * 0.45f);
+  building->transform().SetLocalScale({4, 4, 4});
+  building->AddComponent<engine::BoxCollider>();
+  auto* paint = building->AddComponent<engine::MeshRenderer>();
+  paint->material.color = {0.95f, 0.1f, 0.1f, 1};
+  const auto red = [](const Rgb& c) { return c.r > 120 && c.r > 3 * std::max(c.g, c.b); };
+  const auto [hx, hy] = Pixel(holeAt);
+
+  // Without the fader the building hides the hole: this is what the test
+  // would see if fading broke.
+  auto* fader = camera().object().GetComponent<sinkhole::SCameraTransparent>();
+  ASSERT_TRUE(fader) << "the game's camera fades what is in the way";
+  fader->SetEnabled(false);
+  world->Frame(0);
+  const engine::Bitmap hidden = Draw("building_opaque");
+  ASSERT_GT(Count(hidden, hx - 20, hy - 20, 40, 40, red), 1500);
+
+  fader->SetEnabled(true);
+  world->Frame(0);
+  const engine::Bitmap faded = Draw("building_faded");
+  EXPECT_EQ(paint->material.shader, "Legacy Shaders/Transparent/Diffuse");
+  EXPECT_EQ(Count(faded, hx - 20, hy - 20, 40, 40, red), 0);
+  EXPECT_LT(MeanLuma(faded, hx - 20, hy - 10, 40, 20), MeanLuma(hidden, hx - 20, hy - 10, 40, 20) - 30)
+      << "the dark opening shows through";
+
+  // Moved out of the way, it is drawn in its own colour again.
+  building->transform().SetPosition(holeAt + engine::Vec3(30, 0, 10));
+  world->Frame(0);
+  EXPECT_EQ(paint->material.color, (engine::Color{0.95f, 0.1f, 0.1f, 1}));
+  EXPECT_EQ(paint->material.shader, "Mobile/Diffuse");
+}
+
+}  // namespace
