@@ -1,0 +1,173 @@
+// Every screen of the game drawn over the scene as a player sees it. Each
+// picture is also written to $SINKHOLE_RENDER_OUT (when set) to be looked at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/platform/image.h"
+#include "engine/render/offscreen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "framework/core/event.h"
+#include "game/level/gk_map_tool.h"
+#include "game/level/level_bot.h"
+#include "game/level/paizi.h"
+#include "game/screens/screen_util.h"
+#include "game/screens_fixture.h"
+
+namespace {
+
+using sinkhole::CommonData;
+using testing_support::ScreensTest;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class ScreensRenderTest : public ScreensTest {
+ public:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    std::string error;
+    offscreen = engine::OffscreenRenderer::Create(720, 1280, error);
+    ASSERT_TRUE(offscreen) << error;
+  }
+  void TearDown() override {
+    ScreensTest::TearDown();
+    offscreen.reset();
+  }
+
+  engine::Bitmap Draw(const std::string& name) {
+    engine::Bitmap picture = offscreen->Draw(*world);
+    if (const char* out = std::getenv("SINKHOLE_RENDER_OUT"); out && *out) {
+      engine::WritePng(std::string(out) + "/" + name + ".png", picture);
+    }
+    return picture;
+  }
+
+  static Rgb At(const engine::Bitmap& img, int x, int y) {
+    const uint8_t* p = img.pixel(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+    return {p[0], p[1], p[2]};
+  }
+
+  // Pixels of the label's own colour inside its rectangle: its glyphs.
+  static int Glyphs(const engine::Bitmap& img, const engine::Text& label) {
+    const auto c = label.rectTransform().GetScreenCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const int want[3] = {static_cast<int>(label.color.r * 255), static_cast<int>(label.color.g * 255),
+                         static_cast<int>(label.color.b * 255)};
+    int n = 0;
+    for (int y = 1280 - static_cast<int>(y1); y < 1280 - static_cast<int>(y0); ++y) {
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+        const Rgb p = At(img, x, y);
+        n += std::abs(p.r - want[0]) + std::abs(p.g - want[1]) + std::abs(p.b - want[2]) < 40 ? 1 : 0;
+      }
+    }
+    return n;
+  }
+
+  // The first active label of that name below the panel.
+  static engine::Text* LabelIn(vorn::UiPanel* panel, const char* name) {
+    engine::SceneObject* o = panel ? sinkhole::FindChild(panel->object(), name) : nullptr;
+    engine::Text* t = o ? o->GetComponentInChildren<engine::Text>() : nullptr;
+    EXPECT_TRUE(t) << name;
+    return t;
+  }
+
+  // A picture with something in it: many bright and many dark pixels, not
+  // one flat colour.
+  static void ExpectBusy(const engine::Bitmap& img) {
+    int bright = 0, dark = 0, coloured = 0;
+    for (int y = 0; y < img.height; y += 2) {
+      for (int x = 0; x < img.width; x += 2) {
+        const Rgb p = At(img, x, y);
+        const int luma = (299 * p.r + 587 * p.g + 114 * p.b) / 1000;
+        bright += luma > 170;
+        dark += luma < 90;
+        coloured += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
+      }
+    }
+    EXPECT_GT(bright, 5000);
+    EXPECT_GT(dark, 500);
+    EXPECT_GT(coloured, 3000);
+  }
+
+  std::unique_ptr<engine::OffscreenRenderer> offscreen;
+};
+
+TEST_F(ScreensRenderTest, Menu) {
+  BootToMenu();
+  Seconds(0.5);
+  const engine::Bitmap img = Draw("screen_menu");
+  ExpectBusy(img);
+  // A menu tap target with its words on it.
+  EXPECT_GT(Glyphs(img, *LabelIn(Menu(), "Btn_Start")), 150);
+}
+
+TEST_F(ScreensRenderTest, SignboardBeingJudged) {
+  std::ofstream(SavePath()) << R"({"Level":45})";
+  BootToMenu();
+  StartFromMenu();
+  Grip();
+  Lift();
+  auto* bot = engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>();
+  bot->Map = mgr().MapTool;
+  sinkhole::Paizi* board = map().TrPaizis->child(0)->GetComponent<sinkhole::Paizi>();
+  for (int i = 0; i < 60 * 20 && !board->IsResult; ++i) Frames(1);
+  ASSERT_TRUE(board->IsResult) << "the hole reached the board";
+  Seconds(0.5);
+  const engine::Bitmap img = Draw("screen_signboard");
+  ExpectBusy(img);
+  // The board's verdict, written on it.
+  engine::SceneObject* verdict = sinkhole::FindChild(board->object(), "TongguanLab");
+  ASSERT_TRUE(verdict && verdict->activeInHierarchy());
+  const engine::Text* words = verdict->GetComponentInChildren<engine::Text>();
+  ASSERT_TRUE(words);
+  EXPECT_FALSE(words->text.empty());
+}
+
+TEST_F(ScreensRenderTest, RevivePrompt) {
+  BootToMenu();
+  StartFromMenu();
+  Grip();
+  Lift();
+  sinkhole::Paizi* board = map().TrPaizis->child(0)->GetComponent<sinkhole::Paizi>();
+  board->MaxScore = 100000;
+  hole()->transform().SetPosition({0, 0, board->transform().position().z - 8.5f});
+  Seconds(2.5);
+  ASSERT_NE(Prompt(), nullptr);
+  const engine::Bitmap img = Draw("screen_revive");
+  ExpectBusy(img);
+  EXPECT_GT(Glyphs(img, *Prompt()->Lab_Time), 150);
+}
+
+TEST_F(ScreensRenderTest, Result) {
+  BootToMenu();
+  StartFromMenu();
+  hole()->SumScore = 84;
+  CommonData::IsWin = true;
+  vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_Over);
+  Seconds(3);
+  ASSERT_NE(Result(), nullptr);
+  const engine::Bitmap img = Draw("screen_result");
+  ExpectBusy(img);
+  EXPECT_GT(Glyphs(img, *Result()->Lab_Level), 150);
+}
+
+TEST_F(ScreensRenderTest, SkinShop) {
+  BootToMenu();
+  ASSERT_TRUE(Tap("Btn_Skin", Menu()));
+  Seconds(0.8);
+  ASSERT_NE(Shop(), nullptr);
+  const engine::Bitmap img = Draw("screen_shop");
+  ExpectBusy(img);
+}
+
+}  // namespace
