@@ -115,6 +115,7 @@ bool BreaksAnywhere(uint32_t c) {
 
 std::vector<std::string> TextRaster::RegularFontFiles() { return {kNotoRegular, kDejaVu}; }
 std::vector<std::string> TextRaster::BoldFontFiles() { return {kNotoBold, kNotoRegular, kDejaVuBold, kDejaVu}; }
+long TextRaster::FaceIndex(const std::string& file) { return file.ends_with(".ttc") ? kNotoSimplifiedChineseFace : 0; }
 
 void TextRaster::FontCloser::operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 
@@ -128,7 +129,7 @@ TextRaster::TextRaster() {
       std::error_code ec;
       if (std::filesystem::is_regular_file(f, ec)) {
         file = f;
-        index = f.ends_with(".ttc") ? kNotoSimplifiedChineseFace : 0;
+        index = FaceIndex(f);
         return true;
       }
     }
@@ -284,8 +285,24 @@ std::optional<TextPicture> TextRaster::Draw(const TextRequest& req) {
   }
   // Metrics: a line is as tall as its largest font.
   int total = 0, widest = 0;
+  // A line is as wide as it is drawn: one drawing per run, whose advance can
+  // be a few pixels more than its words and spaces measured one by one (the
+  // last glyph would be cut off at the picture's edge).
+  const auto drawnWidth = [&](const Line& l) {
+    size_t end = l.tokens.size();
+    while (end > 0 && l.tokens[end - 1].kind == Token::Space) --end;
+    int w = 0;
+    for (size_t k = 0; k < end;) {
+      std::string text;
+      size_t m = k;
+      while (m < end && l.tokens[m].run == l.tokens[k].run) text += l.tokens[m++].text;
+      w += Measure(runFont(l.tokens[k].run), text);
+      k = m;
+    }
+    return w;
+  };
   for (Line& l : lines) {
-    l.width = trimmedWidth(l);
+    l.width = drawnWidth(l);
     l.ascent = TTF_FontAscent(baseFont());
     int skip = TTF_FontLineSkip(baseFont());
     for (const Token& t : l.tokens) {

@@ -55,6 +55,9 @@ class TextRaster {
   // Where the fonts come from; the first file that opens wins.
   static std::vector<std::string> RegularFontFiles();
   static std::vector<std::string> BoldFontFiles();
+  // The face of a font file the game draws with: the Simplified Chinese one
+  // of a CJK collection, the only one of a plain font.
+  static long FaceIndex(const std::string& file);
 
  private:
   // The style's font set to the size; valid until the next call.
