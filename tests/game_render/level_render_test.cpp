@@ -21,29 +21,15 @@
 #include "game/holes/follow_camera.h"
 #include "game/level/level_run.h"
 #include "game/screens/ui_gk_play_panel.h"
+#include "game_render/drawn_game.h"
 #include "presentation/effects/s_camera_transparent.h"
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  int luma() const { return (299 * r + 587 * g + 114 * b) / 1000; }
-  int chroma() const { return std::max({r, g, b}) - std::min({r, g, b}); }
-};
+using game_render_test::Rgb;
 
-class LevelRenderTest : public testing_support::GameTest {
+class LevelRenderTest : public game_render_test::Drawn<testing_support::GameTest> {
  public:
-  void SetUp() override {
-    GameTest::SetUp();
-    std::string error;
-    offscreen = engine::OffscreenRenderer::Create(720, 1280, error);
-    ASSERT_TRUE(offscreen) << error;
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    offscreen.reset();
-  }
-
   // Level 45 started from the menu's start button and a first touch; the
   // hole runs straight ahead for `frames` frames.
   void Play(int frames) {
@@ -58,14 +44,6 @@ class LevelRenderTest : public testing_support::GameTest {
     ASSERT_TRUE(hole());
   }
 
-  engine::Bitmap Draw(const std::string& name) {
-    engine::Bitmap picture = offscreen->Draw(*world);
-    if (const char* out = std::getenv("SINKHOLE_RENDER_OUT"); out && *out) {
-      engine::WritePng(std::string(out) + "/" + name + ".png", picture);
-    }
-    return picture;
-  }
-
   engine::Camera& camera() {
     engine::Camera* c = world->FindFirst<sinkhole::FollowCamera>()->SceneCamera();
     EXPECT_TRUE(c);
@@ -75,49 +53,7 @@ class LevelRenderTest : public testing_support::GameTest {
   // Where a point of the world lands in the picture (x, y from the top left).
   std::pair<int, int> Pixel(const engine::Vec3& at) {
     const engine::Vec3 s = camera().WorldToScreenPoint(at);
-    return {static_cast<int>(s.x), 1280 - static_cast<int>(s.y)};
-  }
-
-  static Rgb At(const engine::Bitmap& img, int x, int y) {
-    x = std::clamp(x, 0, img.width - 1);
-    y = std::clamp(y, 0, img.height - 1);
-    const uint8_t* p = img.pixel(x, y);
-    return {p[0], p[1], p[2]};
-  }
-
-  template <class Test>
-  static int Count(const engine::Bitmap& img, int x0, int y0, int w, int h, Test test) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(img.height, y0 + h); ++y) {
-      for (int x = std::max(0, x0); x < std::min(img.width, x0 + w); ++x) n += test(At(img, x, y)) ? 1 : 0;
-    }
-    return n;
-  }
-
-  static float MeanLuma(const engine::Bitmap& img, int x0, int y0, int w, int h) {
-    long sum = 0, n = 0;
-    for (int y = std::max(0, y0); y < std::min(img.height, y0 + h); ++y) {
-      for (int x = std::max(0, x0); x < std::min(img.width, x0 + w); ++x) sum += At(img, x, y).luma(), ++n;
-    }
-    return n ? static_cast<float>(sum) / static_cast<float>(n) : 0;
-  }
-
-  static float MeanChroma(const engine::Bitmap& img, int x0, int y0, int w, int h) {
-    long sum = 0, n = 0;
-    for (int y = y0; y < y0 + h; ++y) {
-      for (int x = x0; x < x0 + w; ++x) sum += At(img, x, y).chroma(), ++n;
-    }
-    return n ? static_cast<float>(sum) / static_cast<float>(n) : 0;
-  }
-
-  // The label's rectangle in the picture: x, y from the top left, w, h.
-  static std::array<int, 4> Box(const engine::Text& label) {
-    const auto c = label.rectTransform().GetScreenCorners();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const auto& p : c) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    return {static_cast<int>(x0), 1280 - static_cast<int>(y1), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return {static_cast<int>(s.x), kHeight - static_cast<int>(s.y)};
   }
 
   sinkhole::UiGKPlayPanel* playScreen() {
@@ -125,7 +61,6 @@ class LevelRenderTest : public testing_support::GameTest {
     return win ? win->GetChildPanel<sinkhole::UiGKPlayPanel>() : nullptr;
   }
 
-  std::unique_ptr<engine::OffscreenRenderer> offscreen;
   sinkhole::LevelRun* run = nullptr;
 };
 

@@ -18,59 +18,25 @@
 #include "game/level/paizi.h"
 #include "game/screens/screen_util.h"
 #include "game/screens_fixture.h"
+#include "game_render/drawn_game.h"
 
 namespace {
 
 using sinkhole::CommonData;
 using testing_support::ScreensTest;
 
-struct Rgb {
-  int r, g, b;
-};
+using game_render_test::Rgb;
 
-class ScreensRenderTest : public ScreensTest {
+class ScreensRenderTest : public game_render_test::Drawn<ScreensTest> {
  public:
-  void SetUp() override {
-    ScreensTest::SetUp();
-    std::string error;
-    offscreen = engine::OffscreenRenderer::Create(720, 1280, error);
-    ASSERT_TRUE(offscreen) << error;
-  }
-  void TearDown() override {
-    ScreensTest::TearDown();
-    offscreen.reset();
-  }
-
-  engine::Bitmap Draw(const std::string& name) {
-    engine::Bitmap picture = offscreen->Draw(*world);
-    if (const char* out = std::getenv("SINKHOLE_RENDER_OUT"); out && *out) {
-      engine::WritePng(std::string(out) + "/" + name + ".png", picture);
-    }
-    return picture;
-  }
-
-  static Rgb At(const engine::Bitmap& img, int x, int y) {
-    const uint8_t* p = img.pixel(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
-    return {p[0], p[1], p[2]};
-  }
-
   // Pixels of the label's own colour inside its rectangle: its glyphs.
   static int Glyphs(const engine::Bitmap& img, const engine::Text& label) {
-    const auto c = label.rectTransform().GetScreenCorners();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const auto& p : c) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
     const int want[3] = {static_cast<int>(label.color.r * 255), static_cast<int>(label.color.g * 255),
                          static_cast<int>(label.color.b * 255)};
-    int n = 0;
-    for (int y = 1280 - static_cast<int>(y1); y < 1280 - static_cast<int>(y0); ++y) {
-      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
-        const Rgb p = At(img, x, y);
-        n += std::abs(p.r - want[0]) + std::abs(p.g - want[1]) + std::abs(p.b - want[2]) < 40 ? 1 : 0;
-      }
-    }
-    return n;
+    const auto [x, y, w, h] = Box(label);
+    return Count(img, x, y, w, h, [&](const Rgb& p) {
+      return std::abs(p.r - want[0]) + std::abs(p.g - want[1]) + std::abs(p.b - want[2]) < 40;
+    });
   }
 
   // The first active label of that name below the panel.
@@ -88,18 +54,15 @@ class ScreensRenderTest : public ScreensTest {
     for (int y = 0; y < img.height; y += 2) {
       for (int x = 0; x < img.width; x += 2) {
         const Rgb p = At(img, x, y);
-        const int luma = (299 * p.r + 587 * p.g + 114 * p.b) / 1000;
-        bright += luma > 170;
-        dark += luma < 90;
-        coloured += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
+        bright += p.luma() > 170;
+        dark += p.luma() < 90;
+        coloured += p.chroma() > 60;
       }
     }
     EXPECT_GT(bright, 5000);
     EXPECT_GT(dark, 500);
     EXPECT_GT(coloured, 3000);
   }
-
-  std::unique_ptr<engine::OffscreenRenderer> offscreen;
 };
 
 TEST_F(ScreensRenderTest, Menu) {
