@@ -28,6 +28,7 @@ void FloatFade::OnStart() {
     child->transform().SetLocalPosition(p);
   }
   baseScale_ = transform().localScale();
+  for (engine::Graphic* g : object().GetComponentsInChildren<engine::Graphic>(true)) graphics_.emplace_back(g, g->color.a);
   Apply();
 }
 
@@ -40,7 +41,9 @@ void FloatFade::Apply() {
   const float fade = std::max(life - hold, 1e-3f);
   const float t = std::clamp((age_ - hold) / fade, 0.0f, 1.0f);
   const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
-  for (engine::Graphic* g : object().GetComponentsInChildren<engine::Graphic>(true)) g->color.a = alpha;
+  for (auto& [graphic, own] : graphics_) {
+    if (engine::Graphic* g = graphic.get()) g->color.a = own * alpha;
+  }
   const float pop = popTime > 0 ? std::clamp(age_ / popTime, 0.0f, 1.0f) : 1.0f;
   transform().SetLocalScale(baseScale_ * (popScale + (1.0f - popScale) * pop));
 }

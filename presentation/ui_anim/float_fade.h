@@ -1,7 +1,15 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Graphic;
+}
 
 namespace sinkhole {
 
@@ -30,6 +38,8 @@ class FloatFade final : public engine::Component {
   void Apply();
   float age_ = 0;
   engine::Vec3 baseScale_{1, 1, 1};
+  // The graphics below with the alpha the template gave them.
+  std::vector<std::pair<engine::Ref<engine::Graphic>, float>> graphics_;
   static inline unsigned count_ = 0;
 };
 

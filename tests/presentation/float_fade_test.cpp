@@ -45,16 +45,17 @@ TEST(FloatFadeOffsets, SuccessiveCopiesStartApartAndSpreadOverBothSides) {
 TEST_F(FloatFadeTest, PopsInFadesOutAndMovesOnlyItsText) {
   engine::Image* label = nullptr;
   sinkhole::FloatFade* fade = Spawn(&label);
+  label->color.a = 0.8f;  // the template's own alpha is where it fades from
   Frames(1);
   SceneObject& root = fade->object();
   EXPECT_EQ(root.transform().localPosition(), engine::Vec3(0, 0, 0)) << "the screen's tween owns the root";
   EXPECT_GT(root.transform().localScale().x, 1.0f);
   Frames(5);  // 0.1 s: the pop is over, the text still solid
   EXPECT_FLOAT_EQ(root.transform().localScale().x, 1.0f);
-  EXPECT_FLOAT_EQ(label->color.a, 1.0f);
+  EXPECT_FLOAT_EQ(label->color.a, 0.8f);
   Frames(12);  // 0.3 s: fading
   EXPECT_GT(label->color.a, 0.05f);
-  EXPECT_LT(label->color.a, 0.7f);
+  EXPECT_LT(label->color.a, 0.55f);
   Frames(12);
   EXPECT_FLOAT_EQ(label->color.a, 0.0f);
   const engine::Vec3 at = label->object().transform().localPosition();
