@@ -235,7 +235,7 @@ def play():
                 icon("Icon", "icon_restart", (0, 4), 70, MID),
             ]),
             shadowed("ReStartText", "重来", "Restart", "やり直し", 26, (88, 40), (170, 40), (0, 0)),
-            label_button("Btn_Skip", "btn_mid", GREEN, (-160, 120), (260, 104), "跳过", "SKIP", "スキップ", 38,
+            label_button("Btn_Skip", "btn_mid", GREEN, (-160, 120), (290, 104), "跳过", "SKIP", "スキップ", 38,
                          "icon_video", anchor=(1, 0)),
             shadowed("SkipText", "看视频跳过本关", "Watch a video to skip", "動画でスキップ", 24, (-160, 40), (320, 40),
                      (1, 0), bold=False),
