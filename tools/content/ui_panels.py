@@ -360,6 +360,8 @@ def shop_frame():
             button("Btn_Close", "btn_square", WHITE, (75, -75), (104, 104), anchor=(0, 1), children=[
                 icon("Icon", "icon_back", (0, 4), 66, MID),
             ]),
+            # A badge keeps the title readable over whatever the scene shows behind it.
+            ui("TitleBack", (0, -75), (300, 96), (0.5, 1), components=[image("pill", PURPLE)]),
             shadowed("Title", "皮肤", "SKINS", "スキン", 60, (0, -75), (360, 90), (0.5, 1)),
         ]),
         full("TrBottom", children=[
