@@ -18,6 +18,7 @@
 #include "framework/core/log.h"
 #include "game/boot.h"
 #include "game/flow/local_data_mgr.h"
+#include "game/arena/arena_run.h"
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
 #include "game/autoplay/auto_play.h"
@@ -47,6 +48,26 @@ struct LogOpener : engine::Component {
   }
 };
 
+// --arena: a match of that kind, played by the bot when asked; behind the
+// real screens when they are drawn.
+engine::Ref<sinkhole::ArenaRun> StartArena(const sinkhole::Options& o, bool withScreens) {
+  const auto kind = sinkhole::ParseArenaKind(o.arena);
+  if (!kind) return {};
+  auto* run = engine::SceneObject::Create("[ArenaRun]")->AddComponent<sinkhole::ArenaRun>();
+  run->kind = *kind;
+  run->useBot = o.bot;
+  run->withScreens = withScreens;
+  run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  return run;
+}
+
+// The whole match with its countdown, and a little to spare.
+int64_t ArenaFrameLimit(const sinkhole::Options& o) {
+  const auto kind = sinkhole::ParseArenaKind(o.arena);
+  const float seconds = kind ? sinkhole::RulesOf(*kind).seconds : 0;
+  return static_cast<int64_t>((seconds + 10) * 60);
+}
+
 int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // No sound device is needed without a window; the dummy driver keeps the
   // sound code running silently.
@@ -73,10 +94,13 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     autoplay = sinkhole::AutoPlay::Start(o.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     if (o.frames <= 0) limit = int64_t{60} * 60 * 5 * o.autoplay;
   }
+  // --- Arena: one match, its report at the end. ---
+  engine::Ref<sinkhole::ArenaRun> arena = StartArena(o, !o.screenshot.empty());
+  if (arena && o.frames <= 0) limit = ArenaFrameLimit(o);
   // ---
   if (!o.screenshot.empty()) limit = std::max<int64_t>(o.atFrame, 1);
   runner.Run(world, limit, [&] {
-    return stopRequested || (runRef && runRef->done) || (autoplay && autoplay->done) ||
+    return stopRequested || (runRef && runRef->done) || (autoplay && autoplay->done) || (arena && arena->done) ||
            sinkhole::UiExitTipsPanel::QuitRequested();
   });
   bool ok = true;
@@ -94,6 +118,11 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     if (o.report == "json") std::printf("%s\n", autoplay->ReportJson().c_str());
     ok = (autoplay->done && !autoplay->stuck) || cutShort;
   }
+  if (arena) {
+    if (!arena->done && !cutShort) std::printf("arena: not finished after %lld frames\n", static_cast<long long>(limit));
+    if (o.report == "json") std::printf("%s\n", arena->ReportJson().c_str());
+    ok = arena->done || cutShort;
+  }
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();  // the clips the screens played are freed with the device
   return ok ? 0 : 1;
@@ -109,6 +138,8 @@ int RunWindowed(const sinkhole::Options& o) {
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
   // The window's close button asks the player first, as the back key does.
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
+  // --arena in a window: the match starts at once and its screens take over.
+  if (engine::Ref<sinkhole::ArenaRun> arena = StartArena(o, true)) arena->interactive = true;
   runner.Run(world, o.frames, [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();
@@ -149,6 +180,8 @@ int main(int argc, char** argv) {
   InstallStopHandlers();
   // A single headless level is a test drive: the player's save is left alone.
   if (options->level && options->autoplay == 0) sinkhole::LocalDataMgr::ReadOnly = true;
+  // So is a headless arena match.
+  if (!options->arena.empty() && options->headless) sinkhole::LocalDataMgr::ReadOnly = true;
   if (!options->screenshot.empty()) return RunScreenshot(*options);
   if (!options->headless) return RunWindowed(*options);
   engine::HeadlessRunner runner;

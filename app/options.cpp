@@ -21,6 +21,7 @@ std::string Usage() {
          "  --bot                 let the steering bot play\n"
          "  --bot-skill X         0..1: how well the bot plays (1, its best, by default)\n"
          "  --autoplay K          play K levels through the real screens (headless)\n"
+         "  --arena KIND          play an arena match: classic, royale or solo\n"
          "  --report json         print a JSON report as the last line\n"
          "  --seed S              seed of the random generator\n"
          "  --data-dir DIR        folder of the save file and the log\n"
@@ -102,12 +103,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--lang takes zh, en or ja";
         return std::nullopt;
       }
+    } else if (a == "--arena") {
+      if (!value(o.arena)) return std::nullopt;
+      if (o.arena != "classic" && o.arena != "royale" && o.arena != "solo") {
+        error = "--arena takes classic, royale or solo";
+        return std::nullopt;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else {
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (!o.arena.empty() && (o.level || o.autoplay > 0)) {
+    error = "--arena plays a match: it does not go with --level or --autoplay";
+    return std::nullopt;
   }
   return o;
 }

@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;
   int64_t atFrame = 0;
   int autoplay = 0;
+  std::string arena;  // classic, royale, solo or empty
   bool help = false;
 };
 

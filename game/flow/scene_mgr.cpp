@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/random.h"
 #include "engine/scene/hole_opening.h"
 #include "engine/tween/tween.h"
 #include "framework/core/event.h"
@@ -10,10 +11,13 @@
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
 #include "game/flow/common_data.h"
+#include "game/holes/base_hole.h"
 #include "game/holes/follow_camera.h"
+#include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
+#include "game/world/scene_tools.h"
 #include "presentation/widgets/widget_access.h"
 
 namespace sinkhole {
@@ -45,6 +49,8 @@ void SceneMgr::OnCreate() {
   PhysicSetting::Init();
   SceneCanvas = Load("Prefabs/SceneCanvas", &object());
   LevelObj = Load("Prefabs/Levels/Level_1", SceneCanvas.get());
+  // Built active so that it registers its buildings, then put away until a match.
+  if (SceneObject* city = LevelObj.get()) city->SetActive(false);
   MapObj = Load("Prefabs/Maps/Map_1", SceneCanvas.get());
   if (SceneObject* map = MapObj.get()) MapTool = map->GetComponent<GKMapTool>();
   TrStage = SE::FindChildByName(SceneCanvas.get(), "TrStage");
@@ -53,8 +59,14 @@ void SceneMgr::OnCreate() {
   FollowCameraRig = object().GetComponentInChildren<FollowCamera>(true);
   PlayerPool::TrParent = SceneCanvas;
 
-  // The arena's events and its crown refresh join these with the arena match.
+  vorn::EventControl::AddListener(this, EventMesg::Game_Ready, vorn::Handler(this, &SceneMgr::OnGameReady));
+  vorn::EventControl::AddListener(this, EventMesg::Game_Start, vorn::Handler(this, &SceneMgr::OnGameStart));
   vorn::EventControl::AddListener(this, EventMesg::Game_Over, vorn::Handler(this, &SceneMgr::OnGameOver));
+  vorn::EventControl::AddListener(this, EventMesg::Game_GoToMenu, vorn::Handler(this, &SceneMgr::OnGoToMenu));
+  const engine::Ref<SceneMgr> self(this);
+  SE::InvokeRepeating(&object(), 0, 0.1f, [self] {
+    if (SceneMgr* mgr = self.get()) mgr->RefreshCrown();
+  });
   ChangeGkLevel(CommonData::UserData.Level);
 }
 
@@ -118,6 +130,115 @@ void SceneMgr::OnGameOver() {
   if (FollowCamera* rig = FollowCameraRig.get()) rig->object().SetParent(SceneCanvas.get(), true);
   CommonData::GameStart = false;
   CommonData::IsPause = false;
+}
+
+namespace {
+std::vector<std::string> RoleTexts(const vorn::EventArgs& args) {
+  std::vector<std::string> texts;
+  for (const std::any& a : args) {
+    if (const auto* s = std::any_cast<std::string>(&a)) {
+      texts.push_back(*s);
+    } else if (const auto* c = std::any_cast<const char*>(&a); c && *c) {
+      texts.emplace_back(*c);
+    } else {
+      texts.emplace_back();  // refused, with its error line, by the loader
+    }
+  }
+  return texts;
+}
+}  // namespace
+
+void SceneMgr::OnGameReady(const vorn::EventArgs& args) {
+  const std::vector<std::string> texts = RoleTexts(args);
+  const size_t n = texts.size();
+  vorn::Log::Debug("GameReady: ", n, " role texts");
+  if (n <= 1) {
+    CommonData::GameMode = 2;
+  } else if (n == 7) {
+    CommonData::GameMode = 1;
+  } else if (n >= 20) {
+    CommonData::GameMode = 3;
+  }
+  SceneObject* group = TrRandomPositions.get();
+  if (n == 0 || !group || group->childCount() == 0) {
+    vorn::Log::Error("GameReady: no role text or no spawn point; no hole is loaded");
+    return;
+  }
+  ShowArena(true);
+  group->transform().SetPosition(SceneTools::GetPlayerGeneratePosition());
+  _tmpPositions.clear();
+  for (SceneObject* point : group->children()) _tmpPositions.push_back(point->transform().position());
+  Player* player = PlayerPool::LoadPlayer(GetRandomPosition(), texts[0]);
+  FollowCamera* rig = FollowCameraRig.get();
+  if (player && rig) {
+    rig->SetParent(&player->object());
+    rig->SetPlay();
+  }
+  if (SceneObject* hole = TrHole.get()) hole->SetActive(false);
+  if (n >= 2) LoadRivals({texts.begin() + 1, texts.end()});
+}
+
+// Each rival needs a spawn point of its own: texts beyond the points left
+// are refused rather than read past the list; a broken text takes none.
+void SceneMgr::LoadRivals(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    if (_tmpPositions.empty()) {
+      vorn::Log::Error("role text '", text, "' refused: no spawn point left");
+      continue;
+    }
+    PlayerPool::LoadRobots(CommonData::GameMode, {text}, [this] { return GetRandomPosition(); });
+  }
+}
+
+engine::Vec3 SceneMgr::GetRandomPosition() {
+  if (_tmpPositions.empty()) return {0, 0, 0};
+  const int index = engine::Random::Range(0, static_cast<int>(_tmpPositions.size()));
+  const engine::Vec3 point = _tmpPositions[static_cast<size_t>(index)];
+  _tmpPositions.erase(_tmpPositions.begin() + index);
+  return point;
+}
+
+void SceneMgr::OnGameStart(const vorn::EventArgs& /*args*/) {
+  vorn::Log::Info(" --- GameStart --- ");
+  CommonData::GameStart = true;
+}
+
+void SceneMgr::OnGoToMenu(const vorn::EventArgs& /*args*/) {
+  if (SceneObject* hole = TrHole.get()) hole->SetActive(true);
+  FollowCamera::ActiveCameraGrey(false);
+  if (FollowCamera* rig = FollowCameraRig.get()) {
+    // Still on the player's hole if no "GameOver" came first: it must not go with it.
+    rig->object().SetParent(SceneCanvas.get(), true);
+    rig->SetDefault();
+  }
+  object().world().LoadScene(SceneName);
+  PlayerPool::Clear();
+  ShowArena(false);
+}
+
+void SceneMgr::ShowArena(bool arena) {
+  if (arena == inArena_) return;
+  inArena_ = arena;
+  if (!arena && cityUsed_) RebuildCity();
+  cityUsed_ = cityUsed_ || arena;
+  if (SceneObject* city = LevelObj.get()) city->SetActive(arena);
+  if (SceneObject* map = MapObj.get()) map->SetActive(!arena);
+  if (GKPlayer* level = gkPlayer.get()) level->object().SetActive(!arena);
+}
+
+// A match eats the city; the next one gets it whole again.
+void SceneMgr::RebuildCity() {
+  cityUsed_ = false;
+  if (SceneObject* old = LevelObj.get()) old->Destroy();
+  LevelObj = Load("Prefabs/Levels/Level_1", SceneCanvas.get());
+}
+
+void SceneMgr::RefreshCrown() {
+  if (!CommonData::GameStart || CommonData::GameMode == 2) return;
+  const auto& holes = PlayerPool::GetSortPlayers();
+  for (size_t i = 0; i < holes.size(); ++i) {
+    if (BaseHole* hole = holes[i].get()) hole->ActiveHuangguan(i == 0);
+  }
 }
 
 }  // namespace sinkhole

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "framework/core/event.h"
 #include "framework/core/singleton.h"
 
 namespace sinkhole {
@@ -40,6 +41,27 @@ class SceneMgr final : public vorn::SceneSingleton<SceneMgr> {
   void OpenSkinPanel(bool state);
 
   void OnGameOver();
+
+  // The arena match, driven by the bus: "GameReady" with one role text per
+  // hole (the player's first), "GameStart", "GoToMenu".
+  void OnGameReady(const vorn::EventArgs& args);
+  void OnGameStart(const vorn::EventArgs& args);
+  void OnGoToMenu(const vorn::EventArgs& args);
+  // One spawn point not yet handed out in this match.
+  engine::Vec3 GetRandomPosition();
+  // The crown on the leading hole, ten times a second while a match runs.
+  void RefreshCrown();
+
+  // The city and the level track both stand around the world origin: only
+  // the one being played is active, so neither shows in nor costs the other.
+  bool InArena() const { return inArena_; }
+
+ private:
+  void ShowArena(bool arena);
+  void RebuildCity();
+  void LoadRivals(const std::vector<std::string>& texts);
+  bool inArena_ = false;
+  bool cityUsed_ = false;
 };
 
 }  // namespace sinkhole

@@ -164,6 +164,7 @@ void BaseHole::KillRole(BaseHole& deadHole) {
   ++KillCount;
   deadHole.AttackPlayer = this;
   deadHole.Dead();
+  if (OnSwallow) OnSwallow(*this, deadHole);
 }
 
 void BaseHole::ActiveHuangguan(bool state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ class BaseHole : public engine::Component {
   float ScreenEulerAngles = 0;  // bearing from the player's hole, 0-360, set off screen
   bool IsInScreen = false;
   engine::Ref<BaseHole> AttackPlayer;  // who swallowed this hole last
+
+  // Told of every swallow of a match (the arena's director keeps the feed).
+  static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
 
   static constexpr int MaxLevel = 20;
   static constexpr float ArenaHalfSize = 125;

@@ -5,6 +5,7 @@
 #include "game/flow/common_data.h"
 #include "game/flow/scene_mgr.h"
 #include "game/screens/screen_util.h"
+#include "game/screens/ui_arena_result_panel.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_setting_panel.h"
 #include "game/skins/ui_skin_panel.h"
@@ -79,6 +80,8 @@ void UiMenuPanel::BtnClick(SceneObject* btn) {
     if (win) {
       if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) play->Show();
     }
+  } else if (name == "Btn_Arena") {
+    if (auto* modes = NewChildPanel<UiArenaModePanel>(UiArenaModePanel::kPath)) modes->Show();
   } else if (name == "Btn_Setting") {
     if (auto* settings = NewChildPanel<UiSettingPanel>(UiSettingPanel::kPath)) settings->Show();
   }

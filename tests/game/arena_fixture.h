@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/assets/instantiate.h"
+#include "framework/core/event.h"
 #include "framework/core/scene_extend.h"
+#include "framework/ui/joystick.h"
 #include "game/holes/base_hole.h"
 #include "game/holes/player.h"
 #include "game/holes/robot.h"
@@ -45,11 +47,13 @@ class ArenaTest : public GameTest {
                                                     nlohmann::json::parse(in));
   }
 
-  // Boots the game and swaps its city for the test city.
-  void BootWithTestCity() {
+  // Boots the game and swaps its city for the test city; `putAway` keeps it
+  // hidden until a match, as the game keeps its own.
+  void BootWithTestCity(bool putAway = false) {
     Boot();
     if (engine::SceneObject* old = mgr().LevelObj.get()) old->Destroy();
     city = engine::Instantiate(*CityTemplate(), mgr().SceneCanvas.get());
+    if (putAway) city->SetActive(false);
     mgr().LevelObj = city;
     Frames(1);
   }
@@ -73,6 +77,18 @@ class ArenaTest : public GameTest {
   static void GrowTo(sinkhole::BaseHole& hole, int level) {
     while (hole.RoleLevel < level) hole.AddScore(static_cast<int>(hole.NeedExp - hole.CurExp));
   }
+
+  // n role texts as a match's director sends them: the player's first.
+  static vorn::EventArgs Texts(int n) {
+    vorn::EventArgs args;
+    for (int i = 0; i < n; ++i) args.emplace_back(Role(i == 0 ? "Me" : "R" + std::to_string(i)));
+    return args;
+  }
+  void Publish(const char* key, const vorn::EventArgs& args = {}) {
+    vorn::EventControl::Dispatch(this, key, args);
+  }
+  void Ready(int n) { Publish(sinkhole::EventMesg::Game_Ready, Texts(n)); }
+  void Go() { Publish(sinkhole::EventMesg::Game_Start); }
 
   sinkhole::BaseBuilding* Building(const std::string& name) {
     engine::SceneObject* o = vorn::SceneExtend::FindChildByName(city.get(), name);

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import arena_ui  # noqa: E402
 import blocks  # noqa: E402
 import holes  # noqa: E402
 import images  # noqa: E402
@@ -65,6 +66,8 @@ def content():
     files["Textures/UI/ring.png"] = images.ring()
     files.update(ui_panels.templates())
     files.update(ui_panels.pictures())
+    files.update(arena_ui.templates())
+    files.update(arena_ui.pictures())
     return {path: as_bytes(c) for path, c in files.items()}, counts
 
 

@@ -158,6 +158,7 @@ def splash():
 
 
 def menu():
+    import arena_ui  # it builds on this module's helpers
     return panel("UiMenuPanel", [
         full("TrLeftTop", (0, 200), children=[
             button("Btn_Setting", "btn_square", WHITE, (75, -75), (104, 104), anchor=(0, 1), children=[
@@ -171,7 +172,7 @@ def menu():
             ]),
             shadowed("SkinText", "皮肤", "Skins", "スキン", 30, (90, -205), (160, 44), (0, 0.5)),
         ]),
-        full("TrRight", (200, 0)),
+        full("TrRight", (200, 0), children=arena_ui.menu_button()),
         full("TrBottom", (0, -1000), children=[
             shadowed("Title", "吞噬黑洞", "SINKHOLE", "シンクホール", 96, (0, -370), (680, 130), (0.5, 1),
                      face="#7048e8", shadow="#ffffffd0"),

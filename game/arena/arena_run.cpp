@@ -1,0 +1,94 @@
+#include "game/arena/arena_run.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "framework/ui/ui_panel.h"
+#include "game/arena/arena_bot.h"
+#include "game/arena/arena_director.h"
+#include "game/flow/common_data.h"
+#include "game/flow/scene_mgr.h"
+#include "game/screens/ui_arena_play_panel.h"
+#include "game/screens/ui_menu_panel.h"
+#include "game/screens/ui_splash_panel.h"
+
+namespace sinkhole {
+
+void ArenaRun::OnCreate() { object().MarkPersistent(); }
+
+void ArenaRun::Begin() {
+  started_ = true;
+  if (withScreens) {
+    if (vorn::UiPanel* pop = vorn::PanelRoot::PopPanel()) {
+      if (auto* splash = pop->GetChildPanel<UiSplashPanel>()) splash->CloseImmediate();
+    }
+    if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
+      if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Hide();
+    }
+  }
+  ArenaDirector::Instance()->Begin(kind);
+  if (withScreens) UiArenaPlayPanel::Open();
+  if (useBot) object().AddComponent<ArenaBot>();
+}
+
+void ArenaRun::Update() {
+  if (done) return;
+  if (!started_) {
+    if (SceneMgr::Exists() && object().world().sceneName() == "map") Begin();
+    return;
+  }
+  if (interactive) {
+    done = true;
+    return;
+  }
+  PrintSwallows();
+  if (ArenaDirector::Instance()->phase() == ArenaDirector::Phase::Over) Finish();
+}
+
+void ArenaRun::PrintSwallows() {
+  const auto& swallows = ArenaDirector::Instance()->Swallows();
+  for (; printed_ < swallows.size(); ++printed_) {
+    if (print) print(swallows[printed_].hunter + " swallowed " + swallows[printed_].prey);
+  }
+}
+
+void ArenaRun::Finish() {
+  done = true;
+  ArenaDirector* director = ArenaDirector::Instance();
+  if (print) {
+    const auto& ranking = director->FinalRanking();
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      const auto& s = ranking[i];
+      print(std::to_string(i + 1) + ". " + s.name + (s.isPlayer ? " (you)" : "") + ": score " +
+            std::to_string(s.score) + ", level " + std::to_string(s.level) + ", " + std::to_string(s.kills) +
+            " swallowed");
+    }
+  }
+  director->Leave();
+}
+
+std::string ArenaRun::ReportJson() const {
+  const ArenaDirector* director = ArenaDirector::Instance();
+  nlohmann::ordered_json j;
+  j["kind"] = RulesOf(kind).name;
+  j["GameMode"] = CommonData::GameMode;
+  j["holes"] = director->FinalRanking().size();
+  nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+  for (const auto& s : director->FinalRanking()) {
+    nlohmann::ordered_json e;
+    e["name"] = s.name;
+    e["score"] = s.score;
+    e["level"] = s.level;
+    e["kills"] = s.kills;
+    ranking.push_back(e);
+  }
+  j["ranking"] = ranking;
+  j["place"] = director->PlayerPlace();
+  j["seconds"] = std::round(static_cast<double>(director->SecondsPlayed()) * 100) / 100;
+  j["frames"] = director->FramesPlayed();
+  return j.dump();
+}
+
+}  // namespace sinkhole

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/arena/arena_kind.h"
+
+namespace sinkhole {
+
+// Plays one arena match headless: once the game has started it begins a
+// match of `kind` through the director, lets the bot steer the player's hole
+// if asked, prints a line per swallowed hole and the final ranking, and
+// leaves the match as the player would. The report can also be read as JSON.
+class ArenaRun final : public engine::Component {
+ public:
+  ArenaKind kind = ArenaKind::Classic;
+  bool useBot = false;
+  // Play behind the real screens (for pictures of a match).
+  bool withScreens = false;
+  // In a window the match's own screens lead the player on from its start:
+  // nothing is printed and the match is not left for the player.
+  bool interactive = false;
+  std::function<void(const std::string&)> print;
+
+  bool done = false;
+
+  void OnCreate() override;
+  void Update() override;
+
+  // {"kind", "GameMode", "holes", "ranking": [{"name", "score", "level",
+  // "kills"}], "place", "seconds", "frames"}
+  std::string ReportJson() const;
+
+ private:
+  void Begin();
+  void PrintSwallows();
+  void Finish();
+  bool started_ = false;
+  size_t printed_ = 0;
+};
+
+}  // namespace sinkhole

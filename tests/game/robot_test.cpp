@@ -1,0 +1,196 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "arena_fixture.h"
+#include "engine/platform/random.h"
+
+namespace {
+
+using sinkhole::BaseHole;
+using sinkhole::CommonData;
+using sinkhole::PlayerPool;
+using sinkhole::Robot;
+using testing_support::ArenaTest;
+
+class Rivals : public ArenaTest {
+ protected:
+  void SetUp() override {
+    ArenaTest::SetUp();
+    BootWithTestCity();
+  }
+  static bool Locked(const engine::SceneObject* o) {
+    return std::any_of(Robot::LockList.begin(), Robot::LockList.end(),
+                       [o](const engine::Ref<engine::SceneObject>& r) { return r.get() == o; });
+  }
+};
+
+TEST_F(Rivals, WhileThePlayerLeadsTheOthersHuntTheBestRival) {
+  struct Case {
+    int player, best;
+    bool hunted;
+  } cases[] = {{50, 40, true}, {40, 50, false}};
+  for (const Case& c : cases) {
+    sinkhole::Player* p = LoadPlayer({0, 0, 0}, "Me");
+    Robot* best = LoadRobot({90, 0, 90}, "Best");
+    Robot* other = LoadRobot({-90, 0, -90}, "Other");
+    p->Score = c.player;
+    best->Score = c.best;
+    PlayerPool::GetSortPlayers();
+    other->SetAction();
+    EXPECT_EQ(other->Target.get() == &best->object(), c.hunted) << c.player << " vs " << c.best;
+    if (c.hunted) {
+      EXPECT_FLOAT_EQ(other->ActionLimitTime, 10);
+    }
+    // The best rival itself never hunts itself.
+    best->SetAction();
+    EXPECT_NE(best->Target.get(), &best->object());
+    PlayerPool::Clear();
+    Frames(1);
+  }
+}
+
+TEST_F(Rivals, ARollOfThirtyOrMoreNeverHuntsTheHoleItFound) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* hunter = LoadRobot({40, 0, 35}, "Hunter");  // near the kiosk
+  Robot* prey = LoadRobot({45, 0, 35}, "Prey");
+  GrowTo(*hunter, 3);
+  int hunts = 0, others = 0;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    engine::Random::Seed(seed);
+    Robot::LockList.clear();
+    hunter->Target.reset();
+    hunter->CouldEateBuildings = sinkhole::SceneTools::GetCouldEateBuilding(hunter->HoleRadius);
+    hunter->SetAction();
+    EXPECT_TRUE(Locked(&prey->object())) << "the hole found is locked either way";
+    if (hunter->RandAction < 30) {
+      ++hunts;
+      EXPECT_EQ(hunter->Target.get(), &prey->object());
+      EXPECT_FLOAT_EQ(hunter->ActionLimitTime, 3);
+    } else {
+      ++others;
+      EXPECT_NE(hunter->Target.get(), &prey->object()) << "roll " << hunter->RandAction;
+      EXPECT_FLOAT_EQ(hunter->ActionLimitTime, 5);  // a building instead
+    }
+  }
+  EXPECT_GT(hunts, 0);
+  EXPECT_GT(others, 0);
+}
+
+TEST_F(Rivals, TheBuildingsInReachGrowWithTheLevel) {
+  LoadPlayer({100, 0, 100}, "Me");
+  struct Case {
+    int level;
+    engine::Vec3 at;
+    std::string target;  // nearest building smaller than the reach
+  } cases[] = {
+      {2, {-40, 0, -36}, "Walker"},  // beside the twin block (2), out of the reach of 1.5
+      {4, {-40, 0, 36}, "Tower"},    // beside the tower (4.5): 7 × 2/3 ≈ 4.67
+  };
+  for (const Case& c : cases) {
+    Robot::LockList.clear();
+    Robot* r = LoadRobot(c.at, "R" + std::to_string(c.level));
+    GrowTo(*r, c.level);
+    Frames(1);  // its first choice locks the building it picked
+    Robot::LockList.clear();
+    EXPECT_EQ(r->GetNearestBuilding()->name(), c.target) << "level " << c.level;
+  }
+}
+
+TEST_F(Rivals, AnActionSwitchesOnlyWhenItsTimeIsUpOrItsTargetIsGone) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* r = LoadRobot({0, 0, 0}, "R");
+  CommonData::GameStart = true;
+  Frames(1);
+  engine::SceneObject* goal = engine::SceneObject::Create("Goal", city.get());
+  goal->transform().SetPosition({80, 0, 0});  // along x: never judged stuck
+  r->Target = goal;
+  r->ActionLimitTime = 1;
+  Frames(30);
+  EXPECT_EQ(r->Target.get(), goal);
+  EXPECT_GT(r->transform().position().x, 4);
+  goal->Destroy();
+  Frames(2);
+  EXPECT_NE(r->Target.get(), goal);
+  EXPECT_TRUE(r->Target.get() == nullptr || r->Target->activeInHierarchy());
+}
+
+TEST_F(Rivals, ARivalRunningAlongZReDecidesEveryFifthOfASecond) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* r = LoadRobot({0, 0, 0}, "R");
+  CommonData::GameStart = true;
+  Frames(1);
+  struct Case {
+    engine::Vec3 goal;
+    bool alongZ;
+  } cases[] = {{{0, 0, 90}, true}, {{90, 0, 0}, false}};
+  for (const Case& c : cases) {
+    r->transform().SetPosition({0, 0, 0});
+    r->LastPosition = {0, 0, 0};
+    r->CheckTime = 0;
+    engine::SceneObject* goal = engine::SceneObject::Create("Goal", city.get());
+    goal->transform().SetPosition(c.goal);
+    int decisions = 0;
+    for (int i = 0; i < 60; ++i) {
+      r->Target = goal;
+      r->ActionLimitTime = 100;
+      // Purely along z: whatever a new choice did this frame, it stays on its line.
+      if (c.alongZ) r->transform().SetPosition({0, 0, r->transform().position().z});
+      Frames(1);
+      if (r->Target.get() != goal) ++decisions;
+    }
+    if (c.alongZ) {
+      EXPECT_GE(decisions, 4);
+      EXPECT_LE(decisions, 5);
+    } else {
+      EXPECT_EQ(decisions, 0);
+    }
+    goal->Destroy();
+  }
+}
+
+TEST_F(Rivals, TheLockListKeepsFewerThanSixAndNoMoreThanTheRivalsBuildings) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* r = LoadRobot({0, 0, 0}, "R");
+  GrowTo(*r, 4);
+  Frames(1);
+  struct Case {
+    size_t buildings, kept;
+  } cases[] = {{2, 2}, {5, 5}};
+  for (const Case& c : cases) {
+    Robot::LockList.clear();
+    r->CouldEateBuildings = sinkhole::SceneTools::GetCouldEateBuilding(r->HoleRadius);
+    ASSERT_EQ(r->CouldEateBuildings.size(), 5u);
+    r->CouldEateBuildings.resize(c.buildings);
+    for (int i = 0; i < 12; ++i) r->GetNearestBuilding();
+    EXPECT_EQ(Robot::LockList.size(), c.kept) << c.buildings << " buildings";
+  }
+}
+
+TEST_F(Rivals, DestroyedHolesAndBuildingsReadAsEmptyInEveryList) {
+  sinkhole::Player* p = LoadPlayer({100, 0, 100}, "Me");
+  Robot* r = LoadRobot({-40, 0, 36}, "R");
+  Robot* other = LoadRobot({60, 0, -60}, "Other");
+  GrowTo(*r, 4);
+  CommonData::GameStart = true;
+  r->CouldEateBuildings = sinkhole::SceneTools::GetCouldEateBuilding(r->HoleRadius);
+  engine::SceneObject* tower = r->GetNearestBuilding();
+  ASSERT_NE(tower, nullptr);
+  r->Target = tower;
+  p->BaseHole::AttackPlayer = other;
+  tower->Destroy();
+  other->object().Destroy();
+  Frames(3);
+  EXPECT_FALSE(p->BaseHole::AttackPlayer);
+  EXPECT_NE(r->Target.get(), tower);
+  EXPECT_FALSE(Robot::LockList.empty());
+  r->GetNearestBuilding();
+  r->GetNearestPlayer();
+  EXPECT_EQ(std::count_if(r->CouldEateBuildings.begin(), r->CouldEateBuildings.end(),
+                          [](const auto& b) { return !b; }),
+            0);
+  PlayerPool::GetSortPlayers();
+  EXPECT_EQ(PlayerPool::PlayerBuffer.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+"""The arena's screens: the choice of a match, the play screen with its
+stick, ranking, feed and off-screen arrows, the result; the menu's arena
+button; and their pictures."""
+
+import math
+
+import images
+from node import obj, comp
+from ui_panels import (UI_LAYER, TEX, ORANGE, GREEN, BLUE, PURPLE, YELLOW, RED, DARK, MID, SOFT, WHITE,
+                       rect, ui, full, image, text, words, shadowed, button, icon, backdrop, card, ribbon,
+                       coin_pill, panel, label_button, subtle_button)
+
+GOLD = "#fab005"
+NIGHT = "#1c1f33b0"  # dark glass behind the HUD's texts, readable over the bright city
+
+
+def rich(value, size, color=WHITE, align="MiddleLeft", bold=True):
+    c = text(value, size, color, align, bold)
+    c["richText"] = True
+    return c
+
+
+# --- the menu's button and the choice of a match ------------------------------------
+
+def menu_button():
+    return [
+        button("Btn_Arena", "btn_square", ORANGE, (-90, -120), (124, 124), anchor=(1, 0.5), children=[
+            icon("Icon", "icon_crown", (0, 6), 80, WHITE),
+        ]),
+        shadowed("ArenaText", "竞技场", "Arena", "アリーナ", 30, (-90, -205), (170, 44), (1, 0.5)),
+    ]
+
+
+def mode_button(name, color, y, zh, en, ja, zh2, en2, ja2, icon_sprite):
+    return button(name, "btn_big", color, (0, y), (480, 150), children=[
+        icon("Icon", icon_sprite, (-178, 4), 84, WHITE),
+        words("Title", zh, en, ja, 46, WHITE, (50, 24), (340, 64), "MiddleLeft"),
+        words("Info", zh2, en2, ja2, 24, "#ffffffd8", (50, -28), (340, 44), "MiddleLeft", bold=False),
+    ])
+
+
+def mode_panel():
+    return panel("UiArenaModePanel", [
+        backdrop(),
+        ui("TrPanel", (0, 20), (580, 760), children=[
+            card((580, 760)),
+            ribbon("Title", "竞技场", "ARENA", "アリーナ", ORANGE, (0, 360), (440, 110), 52),
+            mode_button("Btn_Classic", BLUE, 190, "经典", "CLASSIC", "クラシック", "7 个黑洞 · 2 分钟",
+                        "7 holes · 2 minutes", "7つのホール・2分", "icon_crown"),
+            mode_button("Btn_Royale", RED, 20, "大逃杀", "ROYALE", "バトルロイヤル", "20 个黑洞 · 被吞就出局",
+                        "20 holes · swallowed is out", "20ホール・飲まれたら終わり", "icon_swallow"),
+            mode_button("Btn_Solo", GREEN, -150, "单人", "SOLO", "ソロ", "独享整座城市 · 90 秒",
+                        "The city to yourself · 90 s", "街をひとりじめ・90秒", "icon_clock"),
+            button("Btn_Close", "disc", RED, (262, 350), (88, 88), [icon("Icon", "icon_close", (0, 0), 54)]),
+        ]),
+    ])
+
+
+# --- the play screen --------------------------------------------------------------
+
+def rank_row(i):
+    y = -62 - 46 * i
+    return ui("Row%d" % i, (0, y), (300, 42), (0.5, 1), active=False, children=[
+        ui("Mine", (0, 0), (300, 42), active=False, components=[image("pill", "#ffd43b55")]),
+        ui("Place", (-126, 0), (40, 40), components=[text(str(i + 1), 26, WHITE)]),
+        ui("Dot", (-94, 0), (20, 20), components=[image("disc", WHITE)]),
+        ui("Crown", (-94, 22), (30, 24), active=False, components=[image("icon_crown", GOLD)]),
+        ui("Name", (2, 0), (160, 40), components=[text("Name", 24, WHITE, "MiddleLeft", bold=False)]),
+        ui("Level", (114, 0), (70, 40), components=[text("Lv 1", 22, "#ffe066", "MiddleRight")]),
+    ])
+
+
+def ranking():
+    rows = [rank_row(i) for i in range(5)]
+    player_row = rank_row(5)
+    player_row["components"][0]["anchoredPosition"] = [0, -62 - 46 * 5 - 10]
+    return ui("TrRank", (170, -30), (316, 340), (0, 1), pivot=(0.5, 1), components=[image("card", NIGHT)],
+              children=[words("Header", "排行榜", "RANKING", "ランキング", 24, "#ffe066", (0, -22), (280, 36),
+                              anchor=(0.5, 1))] + rows + [player_row])
+
+
+def level_badge():
+    return ui("TrLevel", (-96, -100), (150, 150), (1, 1), children=[
+        ui("Back", (0, 0), (150, 150), components=[image("disc", NIGHT)]),
+        ui("Track", (0, 0), (140, 140), components=[image("ring_thick", "#ffffff40")]),
+        ui("Img_Exp", (0, 0), (140, 140), components=[
+            image("ring_thick", "#69db7c", imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillAmount=0),
+        ]),
+        ui("Lab_Level", (0, 2), (130, 60), components=[text("Lv 1", 36, WHITE)]),
+        ui("Lab_Gain", (0, -108), (200, 50), active=False, components=[text("+1", 34, "#ffd43b")]),
+    ])
+
+
+def time_pill():
+    return ui("TimePill", (0, -70), (210, 84), (0.5, 1), components=[image("pill", NIGHT)], children=[
+        icon("Icon", "icon_clock", (-66, 0), 50, WHITE),
+        ui("Lab_Time", (22, 2), (140, 76), components=[text("2:00", 46, WHITE)]),
+    ])
+
+
+def feed():
+    lines = [ui("Feed%d" % i, (0, -40 * i), (420, 38), (0, 1), pivot=(0, 1), active=False,
+                components=[image("pill", "#00000055")], children=[
+                    ui("Text", (0, 0), (400, 38), components=[rich("", 22, WHITE, "MiddleCenter", bold=False)]),
+                ]) for i in range(4)]
+    return ui("TrFeed", (20, -400), (420, 170), (0, 1), pivot=(0, 1), children=lines)
+
+
+def stick():
+    base = ui("StickBase", (0, 230), (240, 240), (0.5, 0), components=[
+        image("stick_base", "#ffffff90"),
+        comp("Joystick", joystick="TrStick/StickBase/Knob", joystickRadius=90, touchArea=[0, 0, 1, 0.78]),
+    ], children=[
+        ui("Knob", (0, 0), (110, 110), components=[image("disc", "#ffffffd0")]),
+    ])
+    return full("TrStick", children=[base])
+
+
+def banner(name, label, color, y, size=(520, 120), font=52, active=False, extra=None):
+    return ui(name, (0, y), size, active=active, children=[
+        ui("Ribbon", (0, 0), size, components=[image("btn_big", color)]),
+        ui(label, (0, 4), (size[0] - 40, size[1] - 10), components=[text("", font, WHITE)]),
+    ] + (extra or []))
+
+
+def play_panel():
+    return panel("UiArenaPlayPanel", [
+        full("TrIndicators"),
+        stick(),
+        full("TrTop", (0, 200), children=[time_pill(), ranking(), level_badge()]),
+        feed(),
+        ui("TrCountdown", (0, 140), (400, 300), active=False, children=[
+            ui("Lab_Count", (0, 0), (400, 260), components=[text("3", 200, WHITE)]),
+        ]),
+        ui("TrHint", (0, -180), (560, 180), children=[
+            ui("Backing", (0, 0), (560, 180), components=[image("hint", "#00000040")]),
+            icon("Finger", "icon_hand", (0, 30), 80, "#ffffffe0"),
+            shadowed("Text", "按住拖动来移动黑洞", "Hold and drag to move", "押したままドラッグで移動", 32, (0, -52),
+                     (540, 56)),
+        ]),
+        banner("TrLevelUp", "Lab_LevelUp", PURPLE, 250),
+        banner("TrKill", "Lab_Kill", ORANGE, 100, (560, 100), 40),
+        ui("TrDead", (0, 120), (600, 220), active=False, children=[
+            ui("Back", (0, 0), (600, 220), components=[image("card", "#000000a0")]),
+            ui("Lab_Dead", (0, 44), (560, 70), components=[text("", 40, "#ff8787")]),
+            ui("Lab_Revive", (0, -40), (560, 70), components=[text("", 46, WHITE)]),
+        ]),
+    ])
+
+
+def indicator():
+    """The arrow at the screen's edge towards a rival out of sight, with its
+    name and level; the arrow takes the rival's colour."""
+    return obj(name="ArenaIndicator", layer=UI_LAYER, components=[rect(size=(64, 64))], children=[
+        ui("Arrow", (0, 0), (64, 64), components=[image("icon_pointer", WHITE)]),
+        ui("Back", (0, -46), (170, 36), components=[image("pill", "#00000080")]),
+        ui("Name", (0, -46), (164, 34), components=[text("Name", 20, WHITE)]),
+    ])
+
+
+# --- the result --------------------------------------------------------------------
+
+# Columns of the ranking table: centre x and width.
+COLUMNS = {"Place": (-245, 50), "Name": (-95, 200), "Level": (45, 70), "Score": (140, 110), "Kills": (235, 70)}
+
+
+def cell(name, value, size, color, bold=True):
+    x, w = COLUMNS[name]
+    return ui(name, (x, 0), (w, 44), components=[
+        text(value, size, color, "MiddleLeft" if name == "Name" else "MiddleCenter", bold)])
+
+
+def result_header():
+    return ui("Header", (0, 205), (570, 46), children=[
+        cell("Place", "#", 24, SOFT, False),
+        words("NameHead", "名字", "Name", "名前", 24, SOFT, (COLUMNS["Name"][0], 0), (COLUMNS["Name"][1], 44),
+              "MiddleLeft", False),
+        cell("Level", "Lv", 24, SOFT, False),
+        words("ScoreHead", "分数", "Score", "スコア", 24, SOFT, (COLUMNS["Score"][0], 0), (COLUMNS["Score"][1], 44),
+              bold=False),
+        icon("KillsIcon", "icon_swallow", (COLUMNS["Kills"][0], 0), 34, SOFT),
+    ])
+
+
+def result_row(i):
+    return ui("Row%d" % i, (0, 155 - 50 * i), (570, 46), active=False, children=[
+        ui("Mine", (0, 0), (570, 46), active=False, components=[image("pill", "#ffd43b80")]),
+        cell("Place", str(i + 1), 28, DARK),
+        ui("Dot", (COLUMNS["Name"][0] - COLUMNS["Name"][1] / 2 - 2, 0), (18, 18), components=[image("disc", WHITE)]),
+        cell("Name", "Name", 28, DARK),
+        cell("Level", "1", 28, MID),
+        cell("Score", "0", 28, DARK),
+        cell("Kills", "0", 28, MID),
+    ])
+
+
+def result_panel():
+    return panel("UiArenaResultPanel", [
+        backdrop(),
+        coin_pill("TrTopBar", "Lab_Coin", (-128, -75)),
+        ui("TrPanel", (0, 10), (620, 1000), children=[
+            card((620, 980), (0, -10)),
+            ui("Rays", (0, 430), (520, 520), components=[image("rays", "#fff3bf")]),
+            ui("TitleRibbon", (0, 430), (540, 120), components=[image("btn_big", YELLOW)], children=[
+                ui("Lab_Title", (0, 4), (500, 110), components=[text("MATCH OVER", 50, WHITE)]),
+            ]),
+            ui("Lab_Place", (0, 310), (540, 100), components=[text("1st", 80, ORANGE)]),
+            ui("TrTable", (0, 0), (570, 460), children=[result_header()] + [result_row(i) for i in range(8)]),
+            ui("Reward", (0, -300), (320, 90), components=[image("pill", "#fff4e6")], children=[
+                icon("RewardCoin", "coin", (-56, 0), 66, WHITE),
+                ui("Lab_Reward", (50, 2), (160, 80), components=[text("+10", 52, "#f08c00", "MiddleLeft")]),
+            ]),
+            label_button("Btn_Again", "btn_mid", ORANGE, (-140, -420), (260, 104), "再来一局", "AGAIN", "もう一度", 34,
+                         "icon_restart"),
+            label_button("Btn_Menu", "btn_mid", BLUE, (140, -420), (260, 104), "菜单", "MENU", "メニュー", 34,
+                         "icon_home"),
+        ]),
+    ])
+
+
+# --- pictures ----------------------------------------------------------------------
+
+def icon_crown(size=96):
+    s = size
+    pts = [(.1, .78), (.1, .3), (.3, .52), (.5, .18), (.7, .52), (.9, .3), (.9, .78)]
+    pts = [(x * s, y * s) for x, y in pts]
+
+    def sdf(x, y):
+        return min(images.sd_polygon(x, y, pts) - 2, images.sd_box(x, y, s * .5, s * .85, s * .4, s * .06, 3))
+
+    return images.shape(s, s, sdf)
+
+
+def icon_clock(size=96):
+    s, c = size, size / 2
+
+    def sdf(x, y):
+        ring = abs(images.sd_circle(x, y, c, c, s * .36)) - s * .06
+        hands = min(images.sd_segment(x, y, c, c, c, s * .26, s * .08),
+                    images.sd_segment(x, y, c, c, s * .68, c, s * .08))
+        return min(ring, hands)
+
+    return images.shape(s, s, sdf)
+
+
+def icon_swallow(size=96):
+    """A hole seen from above swallowing a small block."""
+    s, c = size, size / 2
+
+    def sdf(x, y):
+        hole = abs(images.sd_circle(x, y, c, c * 1.15, s * .34)) - s * .07
+        block = images.sd_box(x, y, c, s * .34, s * .13, s * .13, 3)
+        return min(hole, block)
+
+    return images.shape(s, s, sdf)
+
+
+def icon_pointer(size=96):
+    """An arrow pointing up; the play screen turns it towards a rival."""
+    s = size
+    pts = [(.5, .08), (.9, .62), (.62, .56), (.62, .92), (.38, .92), (.38, .56), (.1, .62)]
+    pts = [(x * s, y * s) for x, y in pts]
+    return images.shape(s, s, lambda x, y: images.sd_polygon(x, y, pts) - 2)
+
+
+def stick_base(size=240):
+    c = size / 2
+    return images.shape(size, size, lambda x, y: abs(images.sd_circle(x, y, c, c, c - 9)) - 7)
+
+
+def ring_thick(size=140):
+    c = size / 2
+    return images.shape(size, size, lambda x, y: abs(images.sd_circle(x, y, c, c, c - 9)) - 8)
+
+
+def templates():
+    return {
+        "UI/UIArena/UiArenaModePanel.json": mode_panel(),
+        "UI/UIArena/UiArenaPlayPanel.json": play_panel(),
+        "UI/UIArena/ArenaIndicator.json": indicator(),
+        "UI/UIArena/UiArenaResultPanel.json": result_panel(),
+    }
+
+
+def pictures():
+    out = {
+        "icon_crown.png": icon_crown(64),
+        "icon_clock.png": icon_clock(64),
+        "icon_swallow.png": icon_swallow(64),
+        "icon_pointer.png": icon_pointer(64),
+        "icon_home.png": images.icon_home(64),
+        "stick_base.png": stick_base(),
+        "ring_thick.png": ring_thick(),
+    }
+    return {TEX + name: data for name, data in out.items()}
