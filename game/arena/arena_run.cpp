@@ -10,6 +10,7 @@
 #include "game/arena/arena_director.h"
 #include "game/flow/common_data.h"
 #include "game/flow/scene_mgr.h"
+#include "game/holes/player_pool.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
 #include "game/screens/ui_splash_panel.h"
@@ -71,12 +72,16 @@ void ArenaRun::Finish() {
 
 std::string ArenaRun::ReportJson() const {
   const ArenaDirector* director = ArenaDirector::Instance();
+  // A run cut short reports the ranking as it stands.
+  const bool over = !director->FinalRanking().empty();
+  if (!over) PlayerPool::GetSortPlayers();
+  const auto standings = over ? director->FinalRanking() : ArenaDirector::Standings();
   nlohmann::ordered_json j;
   j["kind"] = RulesOf(kind).name;
   j["GameMode"] = CommonData::GameMode;
-  j["holes"] = director->FinalRanking().size();
+  j["holes"] = standings.size();
   nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
-  for (const auto& s : director->FinalRanking()) {
+  for (const auto& s : standings) {
     nlohmann::ordered_json e;
     e["name"] = s.name;
     e["score"] = s.score;
@@ -85,7 +90,7 @@ std::string ArenaRun::ReportJson() const {
     ranking.push_back(e);
   }
   j["ranking"] = ranking;
-  j["place"] = director->PlayerPlace();
+  j["place"] = over ? director->PlayerPlace() : PlayerPool::GetPlayerRank() + 1;
   j["seconds"] = std::round(static_cast<double>(director->SecondsPlayed()) * 100) / 100;
   j["frames"] = director->FramesPlayed();
   return j.dump();

@@ -218,6 +218,7 @@ void UiArenaPlayPanel::RefreshRanking() {
   const auto& holes = PlayerPool::PlayerBuffer;
   const int rank = PlayerPool::GetPlayerRank();
   const bool crown = CommonData::GameMode != 2;
+  int rows = 0;
   for (int i = 0; i <= kRankRows; ++i) {
     SceneObject* row = rankRows_[static_cast<size_t>(i)].get();
     if (!row) continue;
@@ -232,9 +233,22 @@ void UiArenaPlayPanel::RefreshRanking() {
     WriteChild(row, "Place", std::to_string(index + 1));
     WriteChild(row, "Name", h.RoleName);
     WriteChild(row, "Level", LevelText(h.RoleLevel));
-    if (SceneObject* c = row->FindChild("Crown")) c->SetActive(crown && index == 0);
+    // The leader wears the crown where the others show their colour.
+    const bool crowned = crown && index == 0;
+    if (SceneObject* c = row->FindChild("Crown")) c->SetActive(crowned);
+    if (SceneObject* dot = row->FindChild("Dot")) {
+      dot->SetActive(!crowned);
+      Tint(*dot, h.SkinColor);
+    }
     if (SceneObject* mark = row->FindChild("Mine")) mark->SetActive(mine);
-    if (SceneObject* dot = row->FindChild("Dot")) Tint(*dot, h.SkinColor);
+    ++rows;
+  }
+  // The card ends below its last row.
+  if (SceneObject* card = TrRank.get()) {
+    if (auto* rect = SE::GetRectTransform(card)) {
+      const float height = 74 + 46.0f * static_cast<float>(rows) + (rank >= kRankRows ? 10.0f : 0.0f);
+      if (rect->sizeDelta().y != height) rect->SetSizeDelta({rect->sizeDelta().x, height});
+    }
   }
 }
 
@@ -265,15 +279,17 @@ void UiArenaPlayPanel::RefreshIndicators() {
   const auto& holes = PlayerPool::PlayerBuffer;
   const Player* player = PlayerPool::Player();
   size_t used = 0;
+  std::vector<engine::Vec2> placed;
   for (const auto& ref : holes) {
     const BaseHole* h = ref.get();
     if (!h || h == player || h->IsDead || h->IsInScreen) continue;
-    if (used == indicators_.size())
+    if (used == indicators_.size()) {
       indicators_.emplace_back(SE::CreateLocalChildByTemplate(parent, indicatorTemplate_));
+    }
     SceneObject* indicator = indicators_[used++].get();
     if (!indicator) continue;
     if (!indicator->activeSelf()) indicator->SetActive(true);
-    PlaceIndicator(*indicator, *h);
+    placed.push_back(PlaceIndicator(*indicator, *h, placed));
   }
   for (size_t i = used; i < indicators_.size(); ++i) {
     if (SceneObject* o = indicators_[i].get(); o && o->activeSelf()) o->SetActive(false);
@@ -281,8 +297,10 @@ void UiArenaPlayPanel::RefreshIndicators() {
 }
 
 // On the edge of the free part of the screen, in the rival's direction,
-// the arrow turned towards it.
-void UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& hole) const {
+// the arrow turned towards it; moved inwards while it would cover one placed
+// before it.
+engine::Vec2 UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& hole,
+                                              const std::vector<engine::Vec2>& placed) const {
   const engine::Vec2 size =
       vorn::UiManager::FixedSize.x > 0 ? vorn::UiManager::FixedSize : engine::Vec2(720, 1280);
   constexpr float kSide = 70, kBottom = 120, kTop = 330;
@@ -291,13 +309,30 @@ void UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& ho
   const float top = size.y / 2 - kTop, bottom = size.y / 2 - kBottom;
   const float tx = std::fabs(dir.x) > 1e-4f ? halfW / std::fabs(dir.x) : 1e9f;
   const float ty = std::fabs(dir.y) > 1e-4f ? (dir.y > 0 ? top : bottom) / std::fabs(dir.y) : 1e9f;
-  const engine::Vec2 at = dir * std::min(tx, ty);
+  engine::Vec2 at = dir * std::min(tx, ty);
+  const engine::Vec2 inwards = glm::length(at) > 1 ? -glm::normalize(at) : engine::Vec2(0, 1);
+  for (int tries = 0; tries < 4; ++tries) {
+    const bool covers = std::any_of(placed.begin(), placed.end(), [&at](const engine::Vec2& p) {
+      return std::fabs(p.x - at.x) < 150 && std::fabs(p.y - at.y) < 84;
+    });
+    if (!covers) break;
+    at += inwards * 90.0f;
+  }
   if (auto* rect = SE::GetRectTransform(&indicator)) rect->SetAnchoredPosition(at);
   if (SceneObject* arrow = indicator.FindChild("Arrow")) {
     arrow->transform().SetLocalEulerAngles({0, 0, -hole.ScreenEulerAngles});
     Tint(*arrow, hole.SkinColor);
   }
   WriteChild(&indicator, "Name", hole.RoleName + " " + LevelText(hole.RoleLevel));
+  // The label stays whole on screen even when its arrow sits in a corner.
+  constexpr float kHalfLabel = 88;
+  const float shift = std::clamp(at.x, -size.x / 2 + kHalfLabel, size.x / 2 - kHalfLabel) - at.x;
+  for (const char* part : {"Back", "Name"}) {
+    if (auto* rect = SE::GetRectTransform(indicator.FindChild(part))) {
+      rect->SetAnchoredPosition({shift, rect->anchoredPosition().y});
+    }
+  }
+  return at;
 }
 
 void UiArenaPlayPanel::Banner(SceneObject* banner, float seconds) {

@@ -75,7 +75,8 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   void RefreshRanking();
   void RefreshFeed();
   void RefreshIndicators();
-  void PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole) const;
+  engine::Vec2 PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole,
+                              const std::vector<engine::Vec2>& placed) const;
   void Banner(engine::SceneObject* banner, float seconds);
   float Now() const;
 

@@ -60,13 +60,13 @@ def mode_panel():
 
 def rank_row(i):
     y = -62 - 46 * i
-    return ui("Row%d" % i, (0, y), (300, 42), (0.5, 1), active=False, children=[
-        ui("Mine", (0, 0), (300, 42), active=False, components=[image("pill", "#ffd43b55")]),
+    return ui("Row%d" % i, (0, y), (284, 42), (0.5, 1), active=False, children=[
+        ui("Mine", (0, 0), (284, 42), active=False, components=[image("pill", "#ffd43b55")]),
         ui("Place", (-126, 0), (40, 40), components=[text(str(i + 1), 26, WHITE)]),
         ui("Dot", (-94, 0), (20, 20), components=[image("disc", WHITE)]),
-        ui("Crown", (-94, 22), (30, 24), active=False, components=[image("icon_crown", GOLD)]),
+        ui("Crown", (-94, 2), (34, 34), active=False, components=[image("icon_crown", GOLD)]),
         ui("Name", (2, 0), (160, 40), components=[text("Name", 24, WHITE, "MiddleLeft", bold=False)]),
-        ui("Level", (114, 0), (70, 40), components=[text("Lv 1", 22, "#ffe066", "MiddleRight")]),
+        ui("Level", (104, 0), (70, 40), components=[text("Lv 1", 22, "#ffe066", "MiddleRight")]),
     ])
 
 
@@ -74,7 +74,7 @@ def ranking():
     rows = [rank_row(i) for i in range(5)]
     player_row = rank_row(5)
     player_row["components"][0]["anchoredPosition"] = [0, -62 - 46 * 5 - 10]
-    return ui("TrRank", (170, -30), (316, 340), (0, 1), pivot=(0.5, 1), components=[image("card", NIGHT)],
+    return ui("TrRank", (162, -24), (300, 300), (0, 1), pivot=(0.5, 1), components=[image("card", NIGHT)],
               children=[words("Header", "排行榜", "RANKING", "ランキング", 24, "#ffe066", (0, -22), (280, 36),
                               anchor=(0.5, 1))] + rows + [player_row])
 
@@ -92,9 +92,9 @@ def level_badge():
 
 
 def time_pill():
-    return ui("TimePill", (0, -70), (210, 84), (0.5, 1), components=[image("pill", NIGHT)], children=[
-        icon("Icon", "icon_clock", (-66, 0), 50, WHITE),
-        ui("Lab_Time", (22, 2), (140, 76), components=[text("2:00", 46, WHITE)]),
+    return ui("TimePill", (78, -64), (190, 80), (0.5, 1), components=[image("pill", NIGHT)], children=[
+        icon("Icon", "icon_clock", (-58, 0), 46, WHITE),
+        ui("Lab_Time", (22, 2), (130, 72), components=[text("2:00", 44, WHITE)]),
     ])
 
 
@@ -103,7 +103,7 @@ def feed():
                 components=[image("pill", "#00000055")], children=[
                     ui("Text", (0, 0), (400, 38), components=[rich("", 22, WHITE, "MiddleCenter", bold=False)]),
                 ]) for i in range(4)]
-    return ui("TrFeed", (20, -400), (420, 170), (0, 1), pivot=(0, 1), children=lines)
+    return ui("TrFeed", (14, -350), (420, 170), (0, 1), pivot=(0, 1), children=lines)
 
 
 def stick():

@@ -1,0 +1,101 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include "arena_match_fixture.h"
+
+namespace {
+
+using sinkhole::ArenaDirector;
+using sinkhole::ArenaKind;
+using sinkhole::CommonData;
+using sinkhole::PlayerPool;
+using testing_support::ArenaMatchTest;
+using testing_support::MatchEvents;
+
+class ArenaMatch : public ArenaMatchTest {};
+
+TEST_F(ArenaMatch, AWholeMatchOfEachKindThenTheLevelModeAsBefore) {
+  struct Case {
+    ArenaKind kind;
+    int holes, mode;
+  } cases[] = {{ArenaKind::Classic, 7, 1}, {ArenaKind::Royale, 20, 3}, {ArenaKind::Solo, 1, 2}};
+  for (const Case& c : cases) {
+    Boot();
+    const sinkhole::UserData before = CommonData::UserData;
+    MatchEvents events;
+    director().Begin(c.kind);
+    EXPECT_EQ(CommonData::GameMode, c.mode);
+    ASSERT_EQ(PlayerPool::PlayerBuffer.size(), static_cast<size_t>(c.holes));
+    engine::SceneObject::Create("Bot", nullptr)->AddComponent<sinkhole::ArenaBot>();
+    PlayOut();
+    ASSERT_EQ(director().phase(), ArenaDirector::Phase::Over);
+    EXPECT_FALSE(CommonData::GameStart);
+    // The final ranking is the registry's order, best score first.
+    std::vector<std::string> ranked;
+    for (const auto& s : director().FinalRanking()) ranked.push_back(s.name);
+    EXPECT_EQ(ranked, RegistryNames());
+    for (size_t i = 1; i < director().FinalRanking().size(); ++i) {
+      EXPECT_GE(director().FinalRanking()[i - 1].score, director().FinalRanking()[i].score);
+    }
+    EXPECT_EQ(director().PlayerPlace(), PlayerPool::GetPlayerRank() + 1);
+    director().Leave();
+    Frames(2);
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"GameReady", "GameStart", "GameOver", "GoToMenu"}));
+    EXPECT_TRUE(PlayerPool::PlayerBuffer.empty());
+    EXPECT_EQ(CommonData::UserData, before) << "nothing is paid until the result is shown";
+    // The level mode plays normally: a level with its bot, to its end.
+    StartLevel(2);
+    CommonData::GameStart = true;
+    for (int i = 0; i < 60 * 60 && CommonData::GameStart; ++i) {
+      hole()->Dir = 0;
+      Frames(1);
+    }
+    EXPECT_FALSE(CommonData::GameStart) << "the level ended";
+    EXPECT_GT(hole()->SumScore, 0);
+    world.reset();
+    ResetStatics();
+    Reset();
+  }
+}
+
+TEST_F(ArenaMatch, RivalsHaveNamesAndSkinsOfTheirOwn) {
+  Boot();
+  CommonData::UserData.RoleName = "Ace";  // also a rival's name in English
+  CommonData::UserData.CurSkinId = 16;
+  const auto texts = ArenaDirector::RoleTexts(ArenaKind::Royale);
+  ASSERT_EQ(texts.size(), 20u);
+  EXPECT_EQ(texts[0], "Ace|ArenaHole_2|skin_16|FFD43B|Trail_dot");
+  std::set<std::string> names, skins;
+  for (const std::string& t : texts) {
+    const size_t a = t.find('|'), b = t.find('|', a + 1), c = t.find('|', b + 1);
+    names.insert(t.substr(0, a));
+    skins.insert(t.substr(b + 1, c - b - 1));
+  }
+  EXPECT_EQ(names.size(), 20u);
+  EXPECT_EQ(skins.size(), 20u);
+  // A name the bar would split is mended; an empty one becomes the language's word for player.
+  CommonData::UserData.RoleName = " Me|You ";
+  EXPECT_EQ(ArenaDirector::RoleTexts(ArenaKind::Solo)[0].substr(0, 7), "Me You|");
+  CommonData::UserData.RoleName = "";
+  EXPECT_EQ(ArenaDirector::RoleTexts(ArenaKind::Solo)[0].substr(0, 7), "Player|");
+}
+
+TEST_F(ArenaMatch, ARoyaleEndsWhenThePlayerIsSwallowed) {
+  Boot();
+  MatchEvents events;
+  director().Begin(ArenaKind::Royale);
+  Seconds(3.5);
+  ASSERT_TRUE(CommonData::GameStart);
+  sinkhole::BaseHole* rival = PlayerPool::PlayerBuffer[1].get();
+  rival->AddScore(50);
+  rival->KillRole(*PlayerPool::Player());
+  Frames(2);
+  EXPECT_EQ(director().phase(), ArenaDirector::Phase::Over);
+  EXPECT_LT(director().SecondsPlayed(), 2);
+  EXPECT_EQ(events.heard.back(), "GameOver");
+  ASSERT_EQ(director().Swallows().size(), 1u);
+  EXPECT_TRUE(director().Swallows()[0].ofPlayer);
+}
+
+}  // namespace
