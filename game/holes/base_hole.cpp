@@ -43,8 +43,22 @@ void BaseHole::Update() {
   KeepInsideArena();
 }
 
+namespace {
+// The main camera, looked up once rather than by twenty holes every frame
+// (the engine's lookup walks every scene object).
+const engine::Camera* MainCamera() {
+  static engine::Ref<engine::Camera> cached;
+  const engine::Camera* c = cached.get();
+  if (!c || !c->isActiveAndEnabled() || !c->object().CompareTag("MainCamera")) {
+    cached = engine::Camera::main();
+    c = cached.get();
+  }
+  return c;
+}
+}  // namespace
+
 void BaseHole::UpdateScreenIndicator() {
-  const engine::Camera* camera = engine::Camera::main();
+  const engine::Camera* camera = MainCamera();
   if (!camera) return;
   const Vec3 position = transform().position();
   const Vec3 s = camera->WorldToScreenPoint(position);

@@ -48,12 +48,14 @@ class ArenaTest : public GameTest {
   }
 
   // Boots the game and swaps its city for the test city; `putAway` keeps it
-  // hidden until a match, as the game keeps its own.
+  // hidden until a match, as the game keeps its own, else the level track
+  // goes away (the two never stand at the origin together).
   void BootWithTestCity(bool putAway = false) {
     Boot();
     if (engine::SceneObject* old = mgr().LevelObj.get()) old->Destroy();
     city = engine::Instantiate(*CityTemplate(), mgr().SceneCanvas.get());
     if (putAway) city->SetActive(false);
+    if (!putAway) mgr().MapObj->SetActive(false);
     mgr().LevelObj = city;
     Frames(1);
   }

@@ -165,6 +165,29 @@ TEST_F(BuildingPull, ADroppedBuildingPaysItsHolderOnce) {
   EXPECT_EQ(hole->Score - before, 3);
 }
 
+TEST_F(BuildingPull, WhatFitsTheOpeningFallsThroughItsRimInAFewSeconds) {
+  struct Case {
+    int level;
+    float footprint, height, offset;  // offset of the building from the hole's centre, in openings
+  } cases[] = {
+      {1, 1.4f, 1.4f, 0}, {3, 4.9f, 3, 0}, {3, 3, 8, 0.3f},     {6, 10.5f, 20, 0.1f},
+      {10, 18, 6, 0.25f}, {20, 38, 40, 0}, {20, 20, 60, 0.45f},
+  };
+  for (const Case& c : cases) {
+    GrowTo(*hole, c.level);
+    Frames(20);  // the opening has grown
+    const engine::Vec3 at = hole->transform().position() + engine::Vec3(c.offset * hole->HoleRadius, 0, 0);
+    BaseBuilding* b = Standalone({c.footprint, c.height, c.footprint}, at + engine::Vec3(0, c.height / 2, 0));
+    Frames(10);  // resting on the ground
+    ASSERT_TRUE(b->object().activeSelf());
+    int frames = 0;
+    for (; frames < 60 * 4 && b->object().activeSelf(); ++frames) Frames(1);
+    EXPECT_FALSE(b->object().activeSelf()) << "level " << c.level << ", footprint " << c.footprint
+                                           << ", still at y " << b->transform().position().y;
+    EXPECT_LT(frames, 60 * 3) << "level " << c.level << ", footprint " << c.footprint;
+  }
+}
+
 TEST_F(BuildingPull, NoPointsWhileTheGameIsStoppedOrWhenDestroyedWithTheLevel) {
   BaseBuilding* stopped = Standalone({1, 1, 1}, {0, -20, 0});
   BaseBuilding* destroyed = Standalone({1, 1, 1}, {0, 0.5f, 0});

@@ -122,19 +122,25 @@ def arena_crown():
     return obj(name="Huangguan", active=False, position=[0, 1.5, 0], rotation=[-20, 0, 0], children=parts)
 
 
-def arena_rim(walls=20, radius=1.5, depth=2.0, thickness=0.12):
+def arena_rim(radius=1.5, depth=2.0, thickness=0.12):
     """Upright walls below the ground around the opening, wide enough for the
     corners of a square that fits the opening. A claimed building sinks inside
-    them and they carry it along while the hole moves on."""
-    out = []
-    length = 2 * math.pi * (radius + thickness / 2) / walls * 1.1
-    for i in range(walls):
-        a = 360.0 * i / walls
-        ar = math.radians(a)
-        out.append(obj(name="Rim%d" % i, position=[(radius + thickness / 2) * math.sin(ar), -0.05 - depth / 2,
-                                                   (radius + thickness / 2) * math.cos(ar)],
-                       rotation=[0, a, 0], components=[box_collider(size=[length, depth, thickness])]))
-    return obj(name="Rim", children=out)
+    them and they carry it along while the hole moves on. Two squares of walls,
+    the second turned by 45 degrees, close an octagon with only two bodies,
+    which the physics moves with the hole every step."""
+    d = radius + thickness / 2
+    span = 2 * radius + 2 * thickness
+    y = -0.05 - depth / 2
+
+    def square(name, turn):
+        return obj(name=name, position=[0, y, 0], rotation=[0, turn, 0], components=[
+            box_collider(size=[thickness, depth, span], center=[d, 0, 0]),
+            box_collider(size=[thickness, depth, span], center=[-d, 0, 0]),
+            box_collider(size=[span, depth, thickness], center=[0, 0, d]),
+            box_collider(size=[span, depth, thickness], center=[0, 0, -d]),
+        ])
+
+    return obj(name="Rim", children=[square("Rim0", 0), square("Rim1", 45)])
 
 
 def arena_hole_template(name, style):

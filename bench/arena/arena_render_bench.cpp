@@ -1,0 +1,107 @@
+// Frame times of an arena match drawn at 720 x 1280, as the level's render
+// benchmark measures the level: a royale (twenty holes) on the real city,
+// started as by the menu, the player's hole steered by the bot behind the
+// arena's play screen. Measures `--frames` frames once the match runs and
+// prints the median and 99th percentile of whole frames (game update,
+// drawing and finishing the picture).
+//
+//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo]
+//   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen arena_render_bench
+#include <epoxy/gl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/render/offscreen.h"
+#include "game/arena/arena_director.h"
+#include "game/arena/arena_run.h"
+#include "game/boot.h"
+#include "game/flow/local_data_mgr.h"
+#include "game/world/scene_tools.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * q))];
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 600;
+  std::string kindName = "royale";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
+    if (a == "--kind") kindName = argv[i + 1];
+  }
+  const auto kind = sinkhole::ParseArenaKind(kindName);
+  if (!kind) {
+    std::fprintf(stderr, "arena_render_bench: --kind takes royale, classic or solo\n");
+    return 2;
+  }
+  engine::SetLogToStderr(false);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sinkhole-arena-render-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  engine::DataFolder::Set(dir.string());
+  sinkhole::LocalDataMgr::ReadOnly = true;
+  engine::Random::Seed(21);
+
+  std::string error;
+  auto out = engine::OffscreenRenderer::Create(720, 1280, error);
+  if (!out) {
+    std::fprintf(stderr, "arena_render_bench: %s\n", error.c_str());
+    return 1;
+  }
+  engine::World world;
+  world.SetRenderHook([&] { out->DrawOnly(world); });
+  sinkhole::BootGame(world);
+  auto* run = engine::SceneObject::Create("[ArenaRun]")->AddComponent<sinkhole::ArenaRun>();
+  run->kind = *kind;
+  run->useBot = true;
+  run->withScreens = true;
+  const auto frame = [&] {
+    world.Frame(1.0f / 60.0f);
+    glFinish();  // the picture is done, as a swap would wait for it
+  };
+  using Phase = sinkhole::ArenaDirector::Phase;
+  for (int guard = 0; guard < 60 * 30; ++guard) {
+    if (sinkhole::ArenaDirector::Exists() && sinkhole::ArenaDirector::Instance()->phase() == Phase::Running)
+      break;
+    frame();
+  }
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(frames));
+  for (int i = 0; i < frames && sinkhole::ArenaDirector::Instance()->phase() == Phase::Running; ++i) {
+    const auto t0 = Clock::now();
+    frame();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  const engine::RenderStats& st = out->renderer().stats();
+  std::printf(
+      "arena %s, 720x1280, %s llvmpipe threads, %zu frames, %zu buildings: median %.2f ms  p99 %.2f ms"
+      "  (%d draw calls in the last frame)\n",
+      kindName.c_str(), threads ? threads : "all", times.size(), sinkhole::SceneTools::Buildings.size(),
+      Percentile(times, 0.5), Percentile(times, 0.99), st.drawCalls);
+  sinkhole::ShutdownGame();
+  std::filesystem::remove_all(dir);
+  return times.empty() ? 1 : 0;
+}
