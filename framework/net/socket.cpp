@@ -162,12 +162,17 @@ bool SSocket::UDPConnect(const std::string& ip, int32_t port) {
       _socketType = SSocketType::udp;
     }
     if (IsConnect()) Disconnect();
+    // As for TCP: an empty host would resolve to this machine, which no caller means.
+    if (ip.empty() || !PortInRange(port)) {
+      Log::Error("SSocket: Connect arge is error...");
+      return false;
+    }
     {
       std::lock_guard lock(_lock);
       _connectInfo.Ip = ip;
       _connectInfo.Port = port;
     }
-    const auto endpoint = PortInRange(port) ? Resolve<asio::ip::udp>(_io->context, ip, port) : std::nullopt;
+    const auto endpoint = Resolve<asio::ip::udp>(_io->context, ip, port);
     if (!endpoint) {
       Log::Error("SSocket: Connect DNS Error...");
       return false;

@@ -236,6 +236,11 @@ TEST_F(SocketTest, BadAddressesFailAtOnceWithTheirLine) {
        "SSocket: Connect DNS Error..."},
       {"unresolvable host over UDP", [&] { return socket->UDPConnect("no such host.invalid", 9); },
        "SSocket: Connect DNS Error..."},
+      // An empty host would resolve to the loopback address; it is no address at all.
+      {"empty address over UDP", [&] { return socket->UDPConnect("", 9); },
+       "SSocket: Connect arge is error..."},
+      {"port out of range over UDP", [&] { return socket->UDPConnect("127.0.0.1", 70000); },
+       "SSocket: Connect arge is error..."},
   };
   for (const Case& c : cases) {
     log.clear();
