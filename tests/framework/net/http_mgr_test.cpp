@@ -171,6 +171,40 @@ TEST_F(HttpMgrTest, ALargeReplyIsLoggedAsItsBeginningAndItsSize) {
   EXPECT_TRUE(WholeUtf8Sequences(line));
 }
 
+// The stall clock runs from the last byte, whatever part of the answer it
+// was: a silence longer than the limit ends the request even when the answer
+// would have come after all, and a slow answer that keeps moving is taken whole.
+TEST_F(HttpMgrTest, TheStallClockCountsFromTheLastByteBeforeAndAfterTheHead) {
+  using Reply = net_test::HttpServer::Reply;
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool cutOff;
+  };
+  // Four seconds of silence: well past the one-second limit, short of what a
+  // clock that averages the speed over the last seconds would allow.
+  const Case cases[] = {
+      {"silent before the head", {200, "late", 4000ms}, true},
+      {"silent in the middle of the body", {200, "0123456789", 0ms, 5, 4000ms}, true},
+      {"a byte at a time, never silent for long", {200, "trickled", 0ms, 1, 250ms}, false},
+  };
+  HttpMgr::Instance()->StallTimeout = 1;
+  for (const Case& c : cases) {
+    log.clear();
+    net_test::HttpServer server;
+    server.SetReply("/", c.reply);
+    const auto replies = PostAndWait(server.url() + "/", "", "k", "v");
+    EXPECT_EQ(HttpMgr::IsError, c.cutOff) << c.name;
+    EXPECT_EQ(log.Count("HTTP 服务器连接失败:"), c.cutOff ? 1 : 0) << c.name;
+    if (c.cutOff) {
+      EXPECT_EQ(replies.size(), 1u) << c.name;
+      EXPECT_EQ(log.Count("HTTP 服务器连接失败:no byte moved for 1 s"), 1) << c.name;
+    } else {
+      EXPECT_EQ(replies, (std::vector<std::string>{c.reply.body})) << c.name;
+    }
+  }
+}
+
 TEST_F(HttpMgrTest, TwoRequestsStartedTogetherEachCallTheirOwnCallback) {
   net_test::HttpServer server;
   server.SetReply("/a", {200, "first"});
