@@ -11,10 +11,10 @@
 namespace vorn {
 namespace {
 
-// Stream reads take what is there in small pieces; a datagram must fit whole,
-// or the kernel cuts it and the framing loses step.
+// Stream reads take what is there in small pieces; a datagram must fit whole
+// (the largest one IPv4 carries), or the kernel cuts it without a word.
 constexpr size_t kStreamReadSize = 1024;
-constexpr size_t kDatagramReadSize = SWritePacket::LenLimit;
+constexpr size_t kDatagramReadSize = 65536;
 
 bool PortInRange(int32_t port) { return port >= 0 && port <= 65535; }
 
@@ -415,21 +415,21 @@ void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::error_cod
     DropLocked(link, Log::LEVEL::error, "ReciveAsyn: " + ec.message());
     return;
   }
-  _receiveCache.insert(_receiveCache.end(), link->buffer.begin(),
-                       link->buffer.begin() + static_cast<std::ptrdiff_t>(count));
-  const FramingResult framed = TakeMessages(_receiveCache, [this](std::span<const uint8_t> bytes) {
-    SReadPacket packet(bytes);
-    const int16_t id = packet.MesgId;
-    const size_t bodyLen = packet.Body.size();
-    if (std::find(_blockMesgIds.begin(), _blockMesgIds.end(), id) != _blockMesgIds.end()) {
-      _receiveBlockList.push_back(std::move(packet));
-    } else {
-      _receiveList.push_back(std::move(packet));
-      const size_t limit = static_cast<size_t>(std::max(0, RecevBufferLimit.load()));
-      while (_receiveList.size() > limit) _receiveList.pop_front();
+  const std::span<const uint8_t> received(link->buffer.data(), count);
+  const auto queue = [this](std::span<const uint8_t> bytes) { QueueLocked(bytes); };
+  if (!tcp) {
+    // A bad datagram is the sender's slip, not the end of the session.
+    if (!TakeDatagram(received, queue)) {
+      _notes.push_back(
+          Note{Log::LEVEL::error,
+               Concat("SSocket: a datagram of ", count, " bytes is not whole messages, dropped..."),
+               {}});
     }
-    _notes.push_back(Note{Log::LEVEL::critical, Concat(">>>收到协议【", id, "】 -- BodyLen:", bodyLen), {}});
-  });
+    StartReceive(link);
+    return;
+  }
+  _receiveCache.insert(_receiveCache.end(), received.begin(), received.end());
+  const FramingResult framed = TakeMessages(_receiveCache, queue);
   if (framed.broken) {
     DropLocked(
         link, Log::LEVEL::error,
@@ -437,6 +437,20 @@ void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::error_cod
     return;
   }
   StartReceive(link);
+}
+
+void SSocket::QueueLocked(std::span<const uint8_t> bytes) {
+  SReadPacket packet(bytes);
+  const int16_t id = packet.MesgId;
+  const size_t bodyLen = packet.Body.size();
+  if (std::find(_blockMesgIds.begin(), _blockMesgIds.end(), id) != _blockMesgIds.end()) {
+    _receiveBlockList.push_back(std::move(packet));
+  } else {
+    _receiveList.push_back(std::move(packet));
+    const size_t limit = static_cast<size_t>(std::max(0, RecevBufferLimit.load()));
+    while (_receiveList.size() > limit) _receiveList.pop_front();
+  }
+  _notes.push_back(Note{Log::LEVEL::critical, Concat(">>>收到协议【", id, "】 -- BodyLen:", bodyLen), {}});
 }
 
 // The stream cannot go on: stop receiving, close the socket and forget the

@@ -107,6 +107,8 @@ class SSocket : public ISocket {
                    std::function<void()> callBack);
   void StartReceive(const std::shared_ptr<Link>& link);
   void OnReceived(const std::shared_ptr<Link>& link, const std::error_code& ec, size_t count);
+  // One framed message into its queue, with its receive line.
+  void QueueLocked(std::span<const uint8_t> bytes);
   void DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why);
   void StartWrite(const std::shared_ptr<Link>& link);
 

@@ -311,6 +311,47 @@ TEST_F(SocketTest, UdpSendsDatagramsAndDeliversToTheUdpListener) {
   EXPECT_EQ(SReadPacket(*second).MesgId, 14);
 }
 
+// A datagram is framed on its own: one that is not whole messages is dropped
+// with one line, and the next good one arrives intact.
+TEST_F(SocketTest, ABadDatagramIsDroppedAndTheNextOneDelivered) {
+  net_test::UdpServer udp;
+  ASSERT_TRUE(socket->UDPConnect("127.0.0.1", udp.port()));
+  socket->SendMessage(SWritePacket(1));
+  socket->Pump();
+  ASSERT_TRUE(udp.Receive().has_value());
+
+  SWritePacket named(2);
+  named.WriteInt(0);
+  named.WriteString("a name");
+  const Bytes whole = named.PacketBytes();
+  Bytes oversize = Message(3, 0);
+  oversize.resize(30000, 0x5A);
+  oversize[2] = 0, oversize[3] = 0, oversize[4] = 0x75, oversize[5] = 0x30;  // declares all 30000 bytes
+  Bytes overLimitTail = Message(3, 0);
+  overLimitTail.resize(SWritePacket::LenLimit + 100, 0x5A);  // more than one read of the limit's size
+  const std::pair<const char*, Bytes> bad[] = {
+      {"half a header", Bytes(whole.begin(), whole.begin() + 10)},
+      {"a message cut short", Bytes(whole.begin(), whole.end() - 3)},
+      {"a message with a stray tail", Join({Message(4, 4), {1, 2, 3}})},
+      {"longer than any message", oversize},
+      {"a message and bytes past the limit", overLimitTail},
+      {"empty", {}},
+  };
+  int32_t value = 100;
+  for (const auto& [name, datagram] : bad) {
+    log.clear();
+    udp.Reply(datagram);
+    udp.Reply(Message(5, ++value));
+    ASSERT_TRUE(Until([&] { return !udpSeen.empty(); })) << name;
+    EXPECT_EQ(udpSeen, (std::vector<Seen>{{5, value}})) << name;
+    EXPECT_EQ(log.Count("SSocket: a datagram of " + std::to_string(datagram.size()) + " bytes"), 1) << name;
+    EXPECT_EQ(log.SeverityOf("SSocket: a datagram of"), engine::LogSeverity::Error) << name;
+    EXPECT_TRUE(socket->IsConnect()) << name;
+    EXPECT_EQ(socket->ReceiveCacheCount(), 0u) << name;
+    udpSeen.clear();
+  }
+}
+
 TEST_F(SocketTest, ARefusedDatagramLeavesUdpReceiving) {
   uint16_t port = 0;
   {
