@@ -144,6 +144,7 @@ bool SSocket::Connect(const std::string& ip, int32_t port, std::function<void()>
     _socketType = SSocketType::tcp;
     _connectInfo.IsConnect = false;
     previous = std::exchange(_socket, link);
+    ForgetSessionLocked();
   }
   CloseLink(std::move(previous));
   asio::post(_io->context, [this, link, to = *endpoint, callBack = std::move(callBack)]() mutable {
@@ -188,6 +189,7 @@ bool SSocket::UDPConnect(const std::string& ip, int32_t port) {
       std::lock_guard lock(_lock);
       _connectInfo.IsConnect = true;
       previous = std::exchange(_socket, link);
+      ForgetSessionLocked();
     }
     CloseLink(std::move(previous));
     asio::post(_io->context, [this, link] {
@@ -221,6 +223,7 @@ void SSocket::Disconnect() {
     link = std::exchange(_socket, nullptr);
     wasConnected = _connectInfo.IsConnect;
     _connectInfo.IsConnect = false;
+    _ending.reset();
     ClearLocked();
   }
   if (link && wasConnected) Log::Critical("SSocket: 断开连接...");
@@ -247,6 +250,14 @@ void SSocket::Clear() {
   ClearLocked();
 }
 
+// What the last session received never reaches the next one.
+void SSocket::ForgetSessionLocked() {
+  _ending.reset();
+  _receiveCache.clear();
+  _receiveList.clear();
+  _receiveBlockList.clear();
+}
+
 void SSocket::ClearLocked() {
   _receiveCache.clear();
   _sendList.clear();
@@ -256,10 +267,27 @@ void SSocket::ClearLocked() {
 
 void SSocket::Pump() {
   FlushNotes();
-  if (!IsConnect()) return;
-  SendOne();
+  if (IsConnect()) SendOne();
+  // Only a session that ended on its own leaves messages while disconnected:
+  // held-back ones that wait for blocking to end.
   DeliverOne(_receiveList, false);
   if (!SocketBlocking) DeliverOne(_receiveBlockList, true);
+  EndWhenDelivered();
+}
+
+// A session that ended on its own is over for the main loop only once what it
+// received before the end is delivered (held-back messages excepted while they
+// are held), so that the connect, the messages and the end are told in order.
+void SSocket::EndWhenDelivered() {
+  std::optional<Note> ending;
+  {
+    std::lock_guard lock(_lock);
+    if (!_ending || !_receiveList.empty() || (!SocketBlocking && !_receiveBlockList.empty())) return;
+    ending = std::exchange(_ending, std::nullopt);
+    _connectInfo.IsConnect = false;
+    _socket.reset();
+  }
+  WriteAt(ending->level, ending->text);
 }
 
 void SSocket::FlushNotes() {
@@ -283,7 +311,8 @@ void SSocket::SendOne() {
   std::optional<SWritePacket> packet;
   {
     std::lock_guard lock(_lock);
-    if (_sendList.empty() || !_socket) return;
+    // An ended session keeps the queue for the next connection.
+    if (_sendList.empty() || !_socket || _ending) return;
     packet.emplace(std::move(_sendList.front()));
     _sendList.pop_front();
     link = _socket;
@@ -453,13 +482,12 @@ void SSocket::QueueLocked(std::span<const uint8_t> bytes) {
   _notes.push_back(Note{Log::LEVEL::critical, Concat(">>>收到协议【", id, "】 -- BodyLen:", bodyLen), {}});
 }
 
-// The stream cannot go on: stop receiving, close the socket and forget the
-// unframed bytes. Messages already framed stay queued.
+// The session cannot go on: stop receiving, close the socket and forget the
+// unframed bytes. Messages already framed stay queued, and the main loop
+// tells the end after them.
 void SSocket::DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why) {
-  _notes.push_back(Note{level, std::move(why), {}});
-  _connectInfo.IsConnect = false;
+  _ending = Note{level, std::move(why), {}};
   _receiveCache.clear();
-  _socket.reset();
   link->Close();
 }
 

@@ -93,6 +93,8 @@ class TcpServer {
     return false;
   }
   void CloseClient() { client_.reset(); }
+  // Ends the server's half of the stream; the client's close then shows in SeesClose().
+  void ShutdownSend() { client_->shutdown(asio::ip::tcp::socket::shutdown_send); }
 
  private:
   asio::io_context io_;
