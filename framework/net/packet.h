@@ -80,7 +80,7 @@ class SWritePacket : public SPacket {
   template <class T>
   void WriteValue(T value, const char* failure);
   bool Fits(size_t count) const {
-    return PacketLen <= LenLimit && count <= static_cast<size_t>(LenLimit - PacketLen);
+    return static_cast<int64_t>(PacketLen) + static_cast<int64_t>(count) <= LenLimit;
   }
 };
 
