@@ -224,6 +224,7 @@ void SSocket::Disconnect() {
     wasConnected = _connectInfo.IsConnect;
     _connectInfo.IsConnect = false;
     _ending.reset();
+    _ended = false;
     ClearLocked();
   }
   if (link && wasConnected) Log::Critical("SSocket: 断开连接...");
@@ -253,6 +254,7 @@ void SSocket::Clear() {
 // What the last session received never reaches the next one.
 void SSocket::ForgetSessionLocked() {
   _ending.reset();
+  _ended = false;
   _receiveCache.clear();
   _receiveList.clear();
   _receiveBlockList.clear();
@@ -279,11 +281,14 @@ void SSocket::Pump() {
 // received before the end is delivered (held-back messages excepted while they
 // are held), so that the connect, the messages and the end are told in order.
 void SSocket::EndWhenDelivered() {
+  // Every frame comes here: no lock while the session goes on.
+  if (!_ended.load(std::memory_order_acquire)) return;
   std::optional<Note> ending;
   {
     std::lock_guard lock(_lock);
     if (!_ending || !_receiveList.empty() || (!SocketBlocking && !_receiveBlockList.empty())) return;
     ending = std::exchange(_ending, std::nullopt);
+    _ended = false;
     _connectInfo.IsConnect = false;
     _socket.reset();
   }
@@ -487,6 +492,7 @@ void SSocket::QueueLocked(std::span<const uint8_t> bytes) {
 // tells the end after them.
 void SSocket::DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why) {
   _ending = Note{level, std::move(why), {}};
+  _ended = true;
   _receiveCache.clear();
   link->Close();
 }

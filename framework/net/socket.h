@@ -124,8 +124,9 @@ class SSocket : public ISocket {
   std::vector<int32_t> _blockMesgIds;
   std::vector<uint8_t> _receiveCache;
   std::deque<Note> _notes;
-  std::optional<Note> _ending;    // the current session ended on its own; told by EndWhenDelivered()
-  std::shared_ptr<Link> _socket;  // the live connection, or the attempt under way
+  std::optional<Note> _ending;      // the current session ended on its own; told by EndWhenDelivered()
+  std::atomic<bool> _ended{false};  // _ending is set, for a look without the lock
+  std::shared_ptr<Link> _socket;    // the live connection, or the attempt under way
   SConnectInfo _connectInfo;
   SSocketType _socketType = SSocketType::tcp;
 };
