@@ -7,6 +7,7 @@
 #include "framework/ui/joystick.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/screens/ui_arena_play_panel.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 
@@ -16,6 +17,12 @@ using engine::Vec3;
 
 namespace {
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+UiArenaPlayPanel* ShownPlayScreen() {
+  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
+  auto* hud = win ? win->GetChildPanel<UiArenaPlayPanel>() : nullptr;
+  return hud && hud->object().activeInHierarchy() ? hud : nullptr;
+}
 
 Vec3 Normalized(Vec3 v) {
   const float l = glm::length(v);
@@ -39,7 +46,12 @@ void ArenaBot::Update() {
   data.power = 1;
   data.x = std::cos(data.radians);
   data.y = std::sin(data.radians);
-  player->OnJoystickMove(data);
+  // Through the play screen when it is up, as a thumb on its stick would.
+  if (auto* hud = ShownPlayScreen()) {
+    hud->OnJoystickMove(data);
+  } else {
+    player->OnJoystickMove(data);
+  }
 }
 
 Vec3 ArenaBot::ChooseHeading(const Player& player) const {

@@ -67,7 +67,8 @@ void ArenaRun::Finish() {
             " swallowed");
     }
   }
-  director->Leave();
+  // Behind the screens the result stays up for the player to leave from.
+  if (!withScreens) director->Leave();
 }
 
 std::string ArenaRun::ReportJson() const {

@@ -275,48 +275,56 @@ void UiArenaPlayPanel::RefreshFeed() {
 
 void UiArenaPlayPanel::RefreshIndicators() {
   SceneObject* parent = TrIndicators.get();
-  if (!parent) return;
-  const auto& holes = PlayerPool::PlayerBuffer;
   const Player* player = PlayerPool::Player();
-  size_t used = 0;
-  std::vector<engine::Vec2> placed;
-  for (const auto& ref : holes) {
+  if (!parent || !player) return;
+  // The nearest rivals out of sight: the ones that matter soon.
+  std::vector<std::pair<float, const BaseHole*>> away;
+  for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* h = ref.get();
     if (!h || h == player || h->IsDead || h->IsInScreen) continue;
-    if (used == indicators_.size()) {
+    away.emplace_back(glm::distance(h->transform().position(), player->transform().position()), h);
+  }
+  std::stable_sort(away.begin(), away.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (away.size() > static_cast<size_t>(kMaxIndicators)) away.resize(static_cast<size_t>(kMaxIndicators));
+  std::vector<engine::Vec2> placed;
+  for (size_t i = 0; i < away.size(); ++i) {
+    if (i == indicators_.size())
       indicators_.emplace_back(SE::CreateLocalChildByTemplate(parent, indicatorTemplate_));
-    }
-    SceneObject* indicator = indicators_[used++].get();
+    SceneObject* indicator = indicators_[i].get();
     if (!indicator) continue;
     if (!indicator->activeSelf()) indicator->SetActive(true);
-    placed.push_back(PlaceIndicator(*indicator, *h, placed));
+    placed.push_back(PlaceIndicator(*indicator, *away[i].second, placed));
   }
-  for (size_t i = used; i < indicators_.size(); ++i) {
+  for (size_t i = away.size(); i < indicators_.size(); ++i) {
     if (SceneObject* o = indicators_[i].get(); o && o->activeSelf()) o->SetActive(false);
   }
 }
 
 // On the edge of the free part of the screen, in the rival's direction,
-// the arrow turned towards it; moved inwards while it would cover one placed
-// before it.
+// the arrow turned towards it; slid along the edge while it would cover one
+// placed before it.
 engine::Vec2 UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& hole,
                                               const std::vector<engine::Vec2>& placed) const {
   const engine::Vec2 size =
       vorn::UiManager::FixedSize.x > 0 ? vorn::UiManager::FixedSize : engine::Vec2(720, 1280);
-  constexpr float kSide = 70, kBottom = 120, kTop = 330;
+  constexpr float kSide = 60, kBottom = 110, kTop = 340;
   const engine::Vec2 dir(hole.ScreenPosition.x, hole.ScreenPosition.y);
   const float halfW = size.x / 2 - kSide;
   const float top = size.y / 2 - kTop, bottom = size.y / 2 - kBottom;
   const float tx = std::fabs(dir.x) > 1e-4f ? halfW / std::fabs(dir.x) : 1e9f;
   const float ty = std::fabs(dir.y) > 1e-4f ? (dir.y > 0 ? top : bottom) / std::fabs(dir.y) : 1e9f;
   engine::Vec2 at = dir * std::min(tx, ty);
-  const engine::Vec2 inwards = glm::length(at) > 1 ? -glm::normalize(at) : engine::Vec2(0, 1);
-  for (int tries = 0; tries < 4; ++tries) {
+  // Along a side edge it slides up or down, along the top or bottom sideways,
+  // towards the middle of that edge.
+  const bool sideEdge = tx < ty;
+  const engine::Vec2 along =
+      sideEdge ? engine::Vec2(0, at.y > 0 ? -1.0f : 1.0f) : engine::Vec2(at.x > 0 ? -1.0f : 1.0f, 0);
+  for (int tries = 0; tries < 8; ++tries) {
     const bool covers = std::any_of(placed.begin(), placed.end(), [&at](const engine::Vec2& p) {
-      return std::fabs(p.x - at.x) < 150 && std::fabs(p.y - at.y) < 84;
+      return std::fabs(p.x - at.x) < 176 && std::fabs(p.y - at.y) < 100;
     });
     if (!covers) break;
-    at += inwards * 90.0f;
+    at += along * (sideEdge ? 104.0f : 180.0f);
   }
   if (auto* rect = SE::GetRectTransform(&indicator)) rect->SetAnchoredPosition(at);
   if (SceneObject* arrow = indicator.FindChild("Arrow")) {
@@ -365,6 +373,7 @@ void UiArenaPlayPanel::KillPlayerHandler(const vorn::EventArgs& args) {
   Write(Lab_Kill.get(),
         MulLanguage::GetStr({"吞掉了 ", "You swallowed ", "飲み込んだ: "}) + prey->RoleName + "!");
   Banner(TrKill.get(), 1.5f);
+  SSoundManager::PlayOnce(ClipsManager::CoinClip);
 }
 
 void UiArenaPlayPanel::IsDeadHandler(const vorn::EventArgs& args) {
@@ -375,6 +384,7 @@ void UiArenaPlayPanel::IsDeadHandler(const vorn::EventArgs& args) {
   // The hole's own countdown brings it back after Player::ReviveDelay - 1 s.
   reviveUntil_ = Now() + Player::ReviveDelay - 1;
   SDKManager::Instance()->Vibrate(200);
+  SSoundManager::PlayOnce(ClipsManager::LoseClip);
 }
 
 void UiArenaPlayPanel::GameOverHandler() {

@@ -161,7 +161,7 @@ def indicator():
 # --- the result --------------------------------------------------------------------
 
 # Columns of the ranking table: centre x and width.
-COLUMNS = {"Place": (-245, 50), "Name": (-95, 200), "Level": (45, 70), "Score": (140, 110), "Kills": (235, 70)}
+COLUMNS = {"Place": (-245, 50), "Name": (-78, 184), "Level": (45, 70), "Score": (140, 110), "Kills": (235, 70)}
 
 
 def cell(name, value, size, color, bold=True):
@@ -186,7 +186,7 @@ def result_row(i):
     return ui("Row%d" % i, (0, 155 - 50 * i), (570, 46), active=False, children=[
         ui("Mine", (0, 0), (570, 46), active=False, components=[image("pill", "#ffd43b80")]),
         cell("Place", str(i + 1), 28, DARK),
-        ui("Dot", (COLUMNS["Name"][0] - COLUMNS["Name"][1] / 2 - 2, 0), (18, 18), components=[image("disc", WHITE)]),
+        ui("Dot", (COLUMNS["Name"][0] - COLUMNS["Name"][1] / 2 - 16, 0), (18, 18), components=[image("disc", WHITE)]),
         cell("Name", "Name", 28, DARK),
         cell("Level", "1", 28, MID),
         cell("Score", "0", 28, DARK),
@@ -207,8 +207,8 @@ def result_panel():
             ui("Lab_Place", (0, 310), (540, 100), components=[text("1st", 80, ORANGE)]),
             ui("TrTable", (0, 0), (570, 460), children=[result_header()] + [result_row(i) for i in range(8)]),
             ui("Reward", (0, -300), (320, 90), components=[image("pill", "#fff4e6")], children=[
-                icon("RewardCoin", "coin", (-56, 0), 66, WHITE),
-                ui("Lab_Reward", (50, 2), (160, 80), components=[text("+10", 52, "#f08c00", "MiddleLeft")]),
+                icon("RewardCoin", "coin", (-70, 0), 66, WHITE),
+                ui("Lab_Reward", (56, 2), (160, 80), components=[text("+10", 52, "#f08c00", "MiddleLeft")]),
             ]),
             label_button("Btn_Again", "btn_mid", ORANGE, (-140, -420), (260, 104), "再来一局", "AGAIN", "もう一度", 34,
                          "icon_restart"),

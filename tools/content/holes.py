@@ -119,7 +119,8 @@ def arena_crown():
                          scale=[0.16, 0.36, 0.16], components=[mesh("box", "#ffd43b")]))
         parts.append(obj(name="Gem%d" % i, position=[x, 0.56, z], scale=0.14,
                          components=[mesh("sphere", gems[i])]))
-    return obj(name="Huangguan", active=False, position=[0, 1.5, 0], rotation=[-20, 0, 0], children=parts)
+    return obj(name="Huangguan", active=False, position=[0, 0.9, 0.2], rotation=[-20, 0, 0], scale=0.8,
+               children=parts)
 
 
 def arena_rim(radius=1.5, depth=2.0, thickness=0.12):
