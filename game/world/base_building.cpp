@@ -41,7 +41,15 @@ void BaseBuilding::OnCreate() {
   _orignAngles = transform().localEulerAngles();
 }
 
+// A city switched on for a match brings its bodies back awake; they stand
+// on the ground, and asleep they cost nothing until a hole pulls them.
+void BaseBuilding::OnEnable() { settle_ = true; }
+
 void BaseBuilding::Update() {
+  if (settle_) {
+    settle_ = false;
+    if (engine::Rigidbody* body = Rigbody.get(); body && !Hole) body->Sleep();
+  }
   if (IsOnLight) {
     const Player* player = PlayerPool::Player();
     if (player && HighSize + 8 < static_cast<float>(player->RoleLevel)) SwitchShadowsOffForGood();

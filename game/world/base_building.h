@@ -36,14 +36,18 @@ class BaseBuilding final : public engine::Component {
   static constexpr float ReturnDelay = 10;
 
   void OnCreate() override;
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  friend class SceneTools;
   void SwitchShadowsOffForGood();
   void Pull(const BaseHole& hole, float dt);
   void ComeBack();
+  bool registered_ = false;  // listed in SceneTools::Buildings
+  bool settle_ = false;      // put the body to sleep on the next update
 };
 
 }  // namespace sinkhole

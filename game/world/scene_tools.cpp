@@ -35,10 +35,7 @@ void SceneTools::OnCreate() {
 void SceneTools::OnDestroy() {
   // Only this level's entries go: a level built to replace this one may
   // have registered its own before this one is freed.
-  std::erase_if(Buildings, [this](const Ref<BaseBuilding>& b) {
-    const BaseBuilding* building = b.get();
-    return !building || building->object().IsChildOf(&object());
-  });
+  Unlist([this](const BaseBuilding& b) { return b.object().IsChildOf(&object()); });
   if (GetSceneObj == &object()) {
     GetSceneObj.reset();
     TrGenerateNodes.reset();
@@ -56,17 +53,26 @@ void SceneTools::AddBuilding(engine::Transform& tr) {
   if (Buildings.size() > before) SumScore += building->Score;
 }
 
+// The flag spares a search of the whole registry for every one of a city's
+// two thousand objects.
 void SceneTools::AddBuilding(BaseBuilding& building) {
-  const bool listed = std::any_of(Buildings.begin(), Buildings.end(),
-                                  [&building](const Ref<BaseBuilding>& b) { return b == &building; });
-  if (!listed) Buildings.emplace_back(&building);
+  if (building.registered_) return;
+  building.registered_ = true;
+  Buildings.emplace_back(&building);
+}
+
+template <class Pred>
+void SceneTools::Unlist(Pred leaves) {
+  std::erase_if(Buildings, [&leaves](const Ref<BaseBuilding>& ref) {
+    BaseBuilding* b = ref.get();
+    if (b && !leaves(*b)) return false;
+    if (b) b->registered_ = false;
+    return true;
+  });
 }
 
 std::vector<Ref<BaseBuilding>> SceneTools::GetCouldEateBuilding(float size) {
-  std::erase_if(Buildings, [](const Ref<BaseBuilding>& b) {
-    const BaseBuilding* building = b.get();
-    return !building || !building->object().activeInHierarchy();
-  });
+  Unlist([](const BaseBuilding& b) { return !b.object().activeInHierarchy(); });
   std::vector<Ref<BaseBuilding>> result;
   for (const Ref<BaseBuilding>& b : Buildings) {
     const BaseBuilding& building = *b.get();

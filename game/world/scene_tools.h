@@ -39,6 +39,11 @@ class SceneTools final : public engine::Component {
   // One of the spawn nodes, at random; the origin (and an error line) when
   // the level has none.
   static engine::Vec3 GetPlayerGeneratePosition();
+
+ private:
+  // Takes out of the registry the buildings `leaves` picks, and every stale entry.
+  template <class Pred>
+  static void Unlist(Pred leaves);
 };
 
 }  // namespace sinkhole
