@@ -87,20 +87,34 @@ int main(int argc, char** argv) {
       break;
     frame();
   }
-  std::vector<double> times;
+  std::vector<double> times, gather, shadow, scene, ui, update;
   times.reserve(static_cast<size_t>(frames));
+  double meshes = 0, casters = 0;
   for (int i = 0; i < frames && sinkhole::ArenaDirector::Instance()->phase() == Phase::Running; ++i) {
     const auto t0 = Clock::now();
     frame();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const engine::RenderStats& st = out->renderer().stats();
+    gather.push_back(st.gatherMs);
+    shadow.push_back(st.shadowMs);
+    scene.push_back(st.sceneMs);
+    ui.push_back(st.uiMs + st.effectsMs);
+    update.push_back(times.back() - st.gatherMs - st.shadowMs - st.sceneMs - st.uiMs - st.effectsMs);
+    meshes += st.instances;
+    casters += st.shadowCasters;
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
   const engine::RenderStats& st = out->renderer().stats();
   std::printf(
-      "arena %s, 720x1280, %s llvmpipe threads, %zu frames, %zu buildings: median %.2f ms  p99 %.2f ms"
-      "  (%d draw calls in the last frame)\n",
+      "arena %s, 720x1280, %s llvmpipe threads, %zu frames, %zu buildings: median %.2f ms  p99 %.2f ms\n",
       kindName.c_str(), threads ? threads : "all", times.size(), sinkhole::SceneTools::Buildings.size(),
-      Percentile(times, 0.5), Percentile(times, 0.99), st.drawCalls);
+      Percentile(times, 0.5), Percentile(times, 0.99));
+  const double n = static_cast<double>(std::max<size_t>(1, times.size()));
+  std::printf(
+      "  medians: gather %.2f, shadow map %.2f, scene %.2f, UI and effects %.2f, the rest (game, GL finish)"
+      " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls\n",
+      Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5), Percentile(ui, 0.5),
+      Percentile(update, 0.5), meshes / n, casters / n, st.drawCalls);
   sinkhole::ShutdownGame();
   std::filesystem::remove_all(dir);
   return times.empty() ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/camera.h"
 #include "engine/platform/random.h"
 #include "engine/scene/hole_opening.h"
 #include "engine/tween/tween.h"
@@ -18,6 +19,7 @@
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
 #include "game/world/scene_tools.h"
+#include "presentation/effects/s_camera_transparent.h"
 #include "presentation/widgets/widget_access.h"
 
 namespace sinkhole {
@@ -225,7 +227,23 @@ void SceneMgr::ShowArena(bool arena) {
   if (SceneObject* map = MapObj.get()) map->SetActive(!arena);
   // The menu's stage waits below the ground at the origin, where a hole's pit would show it.
   if (SceneObject* stage = TrStage.get()) stage->SetActive(!arena);
+  FadeTowersLighter(arena);
   if (GKPlayer* level = gkPlayer.get()) level->object().SetActive(!arena);
+}
+
+// The city's towers are tall and near the camera: faded as lightly as the
+// track's blocks, one in the way would veil half the screen.
+void SceneMgr::FadeTowersLighter(bool arena) {
+  FollowCamera* rig = FollowCameraRig.get();
+  engine::Camera* camera = rig ? rig->SceneCamera() : nullptr;
+  auto* fader = camera ? camera->object().GetComponent<SCameraTransparent>() : nullptr;
+  if (!fader) return;
+  if (arena) {
+    levelFadeAlpha_ = fader->color.a;
+    fader->color.a = kArenaFadeAlpha;
+  } else {
+    fader->color.a = levelFadeAlpha_;
+  }
 }
 
 // A match eats the city; the next one gets it whole again.

@@ -22,6 +22,9 @@ void RoleTrigger::SwallowHole(BaseHole& hole, engine::Collider& other) {
   const RoleTrigger* theirs = other.object().GetComponent<RoleTrigger>();
   BaseHole* prey = theirs ? theirs->Hole.get() : nullptr;
   if (!prey || prey->RoleLevel >= hole.RoleLevel) return;
+  // A hole that has just come back gets its double-speed seconds to get away:
+  // it comes back where it was swallowed, inside the hole that swallowed it.
+  if (prey->ReviveTime > 0) return;
   const float d = glm::distance(transform().position(), other.transform().position());
   // HoleRadius is a diameter: the prey's opening lies wholly inside ours.
   if (d <= (hole.HoleRadius - prey->HoleRadius) * 0.5f) hole.KillRole(*prey);

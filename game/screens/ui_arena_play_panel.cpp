@@ -314,17 +314,21 @@ engine::Vec2 UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const Base
   const float tx = std::fabs(dir.x) > 1e-4f ? halfW / std::fabs(dir.x) : 1e9f;
   const float ty = std::fabs(dir.y) > 1e-4f ? (dir.y > 0 ? top : bottom) / std::fabs(dir.y) : 1e9f;
   engine::Vec2 at = dir * std::min(tx, ty);
-  // Along a side edge it slides up or down, along the top or bottom sideways,
-  // towards the middle of that edge.
+  // Along a side edge it slides up or down, along the top or bottom
+  // sideways, towards the middle of that edge and never off it.
   const bool sideEdge = tx < ty;
   const engine::Vec2 along =
       sideEdge ? engine::Vec2(0, at.y > 0 ? -1.0f : 1.0f) : engine::Vec2(at.x > 0 ? -1.0f : 1.0f, 0);
-  for (int tries = 0; tries < 8; ++tries) {
-    const bool covers = std::any_of(placed.begin(), placed.end(), [&at](const engine::Vec2& p) {
-      return std::fabs(p.x - at.x) < 176 && std::fabs(p.y - at.y) < 100;
+  const auto covers = [&placed](const engine::Vec2& p) {
+    return std::any_of(placed.begin(), placed.end(), [&p](const engine::Vec2& q) {
+      return std::fabs(q.x - p.x) < 176 && std::fabs(q.y - p.y) < 100;
     });
-    if (!covers) break;
-    at += along * (sideEdge ? 104.0f : 180.0f);
+  };
+  for (int tries = 0; tries < 8 && covers(at); ++tries) {
+    engine::Vec2 next = at + along * (sideEdge ? 104.0f : 180.0f);
+    next = {std::clamp(next.x, -halfW, halfW), std::clamp(next.y, -bottom, top)};
+    if (next == at) break;
+    at = next;
   }
   if (auto* rect = SE::GetRectTransform(&indicator)) rect->SetAnchoredPosition(at);
   if (SceneObject* arrow = indicator.FindChild("Arrow")) {

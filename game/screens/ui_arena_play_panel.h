@@ -37,7 +37,7 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   static constexpr int kRankRows = 5;  // and a sixth for the player below them
   static constexpr int kFeedLines = 4;
   // Arrows shown at once: the nearest rivals out of sight.
-  static constexpr int kMaxIndicators = 8;
+  static constexpr int kMaxIndicators = 6;
   static constexpr float kFeedSeconds = 4;
   // Seconds the finished match stays in view before its result.
   static constexpr float kResultDelay = 1.5f;

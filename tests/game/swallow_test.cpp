@@ -66,6 +66,24 @@ TEST_F(Swallow, ASwallowedHolesVolumeIsOffSoItIsSwallowedOnce) {
   EXPECT_FALSE(Volume(*small)->isActiveAndEnabled());
 }
 
+TEST_F(Swallow, AHoleComingBackIsNotSwallowedAgainWhileItsDoubleSpeedLasts) {
+  BootWithTestCity();
+  CommonData::GameStart = true;
+  sinkhole::Player* small = LoadPlayer({0, 0, 0});
+  sinkhole::Robot* big = LoadRobot({0, 0, 0}, "Big");
+  GrowTo(*big, 4);
+  big->MoveSpeed = 0;  // it sits where it swallowed
+  Frames(30);
+  ASSERT_EQ(big->KillCount, 1);
+  Frames(60 * 5);  // back, inside the big hole, with three seconds of double speed
+  ASSERT_FALSE(small->IsDead);
+  EXPECT_EQ(big->KillCount, 1);
+  Frames(60 * 2);
+  EXPECT_EQ(big->KillCount, 1) << "still protected";
+  Frames(60 * 2);
+  EXPECT_EQ(big->KillCount, 2) << "protection over: it stayed, and is swallowed";
+}
+
 TEST_F(Swallow, ABuildingIsClaimedWhenItsFootprintFitsTheOpening) {
   BootWithTestCity();
   sinkhole::Player* h = LoadPlayer({0, 0, 0});

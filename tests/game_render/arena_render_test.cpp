@@ -25,6 +25,7 @@
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_arena_result_panel.h"
 #include "game/screens_fixture.h"
+#include "game/world/scene_tools.h"
 #include "game_render/drawn_game.h"
 
 namespace {
@@ -67,6 +68,10 @@ class ArenaRenderTest : public game_render_test::Drawn<testing_support::ScreensT
     for (const auto& ref : PlayerPool::PlayerBuffer) {
       if (ref.get() != &player()) ref->MoveSpeed = 0;
     }
+    // On open ground, where the city's spawn nodes are.
+    const auto* nodes = sinkhole::SceneTools::TrGenerateNodes.get();
+    if (nodes && nodes->childCount() > 0)
+      player().transform().SetPosition(nodes->child(0)->transform().position());
     Grow(player(), 4);
     Seconds(0.5);  // the camera draws back for the new level
     struct Place {

@@ -43,7 +43,7 @@ def mode_panel():
     return panel("UiArenaModePanel", [
         backdrop(),
         ui("TrPanel", (0, 20), (580, 760), children=[
-            card((580, 760)),
+            card((580, 660), (0, 50)),
             ribbon("Title", "竞技场", "ARENA", "アリーナ", ORANGE, (0, 360), (440, 110), 52),
             mode_button("Btn_Classic", BLUE, 190, "经典", "CLASSIC", "クラシック", "7 个黑洞 · 2 分钟",
                         "7 holes · 2 minutes", "7つのホール・2分", "icon_crown"),
@@ -178,7 +178,8 @@ def result_header():
         cell("Level", "Lv", 24, SOFT, False),
         words("ScoreHead", "分数", "Score", "スコア", 24, SOFT, (COLUMNS["Score"][0], 0), (COLUMNS["Score"][1], 44),
               bold=False),
-        icon("KillsIcon", "icon_swallow", (COLUMNS["Kills"][0], 0), 34, SOFT),
+        words("KillsHead", "吞噬", "Eaten", "捕食", 24, SOFT, (COLUMNS["Kills"][0], 0), (COLUMNS["Kills"][1] + 20, 44),
+              bold=False),
     ])
 
 
@@ -244,13 +245,14 @@ def icon_clock(size=96):
 
 
 def icon_swallow(size=96):
-    """A hole seen from above swallowing a small block."""
-    s, c = size, size / 2
+    """A big hole taking a small one: two discs, the small one half inside."""
+    s = size
 
     def sdf(x, y):
-        hole = abs(images.sd_circle(x, y, c, c * 1.15, s * .34)) - s * .07
-        block = images.sd_box(x, y, c, s * .34, s * .13, s * .13, 3)
-        return min(hole, block)
+        big = images.sd_circle(x, y, s * .42, s * .56, s * .34)
+        small = images.sd_circle(x, y, s * .74, s * .3, s * .19)
+        gap = images.sd_circle(x, y, s * .74, s * .3, s * .25)
+        return min(max(big, -gap), small)
 
     return images.shape(s, s, sdf)
 

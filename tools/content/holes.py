@@ -212,9 +212,10 @@ def skin_template(sid, index):
     # an arena hole turns it to where it is heading.
     arrow = obj(name="Tr_Jiantou", position=[0, 0.02, 0], rotation=[0, -90, 0], children=[
         obj(name="Head", position=[1.45, 0, 0], children=[
-            obj(name="Left", position=[-0.1, 0, 0.1], rotation=[0, -45, 0], scale=[0.36, 0.06, 0.1],
+            # A chevron with its point ahead, at +x.
+            obj(name="Left", position=[-0.1, 0, 0.1], rotation=[0, 45, 0], scale=[0.36, 0.06, 0.1],
                 components=[mesh("box", dark, cast=False)]),
-            obj(name="Right", position=[-0.1, 0, -0.1], rotation=[0, 45, 0], scale=[0.36, 0.06, 0.1],
+            obj(name="Right", position=[-0.1, 0, -0.1], rotation=[0, -45, 0], scale=[0.36, 0.06, 0.1],
                 components=[mesh("box", dark, cast=False)]),
         ]),
     ])
