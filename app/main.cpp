@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,8 @@
 #include "game/flow/local_data_mgr.h"
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
-#include "game/autoplay/auto_play.h"
 #include "engine/audio/audio.h"
+#include "game/autoplay/auto_play.h"
 #include "game/screens/ui_exit_tips_panel.h"
 #include "presentation/scenes/show_fps.h"
 
@@ -70,7 +70,8 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // --- Autoplay: K levels through the real screens. ---
   engine::Ref<sinkhole::AutoPlay> autoplay;
   if (o.autoplay > 0 && !o.level) {
-    autoplay = sinkhole::AutoPlay::Start(o.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    autoplay = sinkhole::AutoPlay::Start(o.autoplay,
+                                         [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     if (o.frames <= 0) limit = int64_t{60} * 60 * 5 * o.autoplay;
   }
   // ---
@@ -90,7 +91,8 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     ok = runRef->done || cutShort;
   }
   if (autoplay) {
-    if (!autoplay->done) std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
+    if (!autoplay->done)
+      std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
     if (o.report == "json") std::printf("%s\n", autoplay->ReportJson().c_str());
     ok = (autoplay->done && !autoplay->stuck) || cutShort;
   }
@@ -109,7 +111,8 @@ int RunWindowed(const sinkhole::Options& o) {
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
   // The window's close button asks the player first, as the back key does.
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
-  runner.Run(world, o.frames, [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
+  runner.Run(world, o.frames,
+             [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();
   if (!runner.error().empty()) {
@@ -120,7 +123,7 @@ int RunWindowed(const sinkhole::Options& o) {
 }
 
 int RunScreenshot(const sinkhole::Options& o) {
-  engine::ScreenshotRunner runner(o.screenshot, o.atFrame);
+  engine::ScreenshotRunner runner(o.screenshot, std::max<int64_t>(o.atFrame, 1));
   const int code = RunHeadless(o, runner);
   if (!runner.written()) {
     std::fprintf(stderr, "sinkhole: no screenshot: %s\n", runner.error().c_str());
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = sinkhole::ParseOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "sinkhole: %s\n%s", error.c_str(), sinkhole::Usage().c_str());
+    std::fprintf(stderr, "sinkhole: %s\n(sinkhole --help lists the options)\n", error.c_str());
     return 2;
   }
   if (options->help) {
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
   if (!options->lang.empty()) engine::Language::Override(options->lang);
   InstallStopHandlers();
   // A single headless level is a test drive: the player's save is left alone.
-  if (options->level && options->autoplay == 0) sinkhole::LocalDataMgr::ReadOnly = true;
+  if (options->level) sinkhole::LocalDataMgr::ReadOnly = true;
   if (!options->screenshot.empty()) return RunScreenshot(*options);
   if (!options->headless) return RunWindowed(*options);
   engine::HeadlessRunner runner;

@@ -10,6 +10,10 @@ namespace sinkhole {
 // The player's record: progress and settings, saved as compact JSON with the
 // keys in this order.
 struct UserData {
+  // The levels the screens and the track builder can show.
+  static constexpr int kMinLevel = 1;
+  static constexpr int kMaxLevel = 999;
+
   std::string RoleName = "Player";
   int CurSkinId = 101;
   std::vector<int> SkinList{101, 102, 103, 104, 105, 106};
