@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,25 @@ void InstallStopHandlers() {
   sigaction(signal, &sa, nullptr);
   std::raise(signal);
   _exit(128 + signal);
+}
+
+// The system's message box does not wrap its text.
+std::string WrapLines(const std::string& text, size_t width) {
+  std::istringstream words(text);
+  std::string out, word;
+  size_t line = 0;
+  while (words >> word) {
+    if (line > 0 && line + 1 + word.size() > width) {
+      out += '\n';
+      line = 0;
+    } else if (line > 0) {
+      out += ' ';
+      ++line;
+    }
+    out += word;
+    line += word.size();
+  }
+  return out;
 }
 
 void SayStopped() {
@@ -129,7 +149,7 @@ int RunWindowed(const sinkhole::Options& o) {
   // What the player must know (a save that cannot be written) comes in a box
   // over the window; the terminal may be out of sight.
   engine::SetNoticeHandler([](const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Sinkhole", text.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Sinkhole", WrapLines(text, 56).c_str(), nullptr);
   });
   sinkhole::BootGame(world);
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate

@@ -76,7 +76,7 @@ void LocalDataMgr::ReadSave() {
       }
       break;
     case Status::NotAFile:
-      Block(DataPath + " cannot hold the save: " + file.error);
+      Block(DataPath + " is taken by something that is not a save file (" + file.error + ")");
       break;
     case Status::TooLarge:
     case Status::Unreadable:
