@@ -1,0 +1,84 @@
+// What lies on the ground, drawn: the hole's opening cuts everything at
+// ground level as it cuts the ground. Checks go by the picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/hole_opening.h"
+#include "game/holes/follow_camera.h"
+#include "game/level/paizi.h"
+#include "game/screens_fixture.h"
+#include "game_render/drawn_game.h"
+#include "presentation/widgets/widget_access.h"
+
+namespace {
+
+using engine::Vec3;
+using game_render_test::Rgb;
+
+class GroundRenderTest : public game_render_test::Drawn<testing_support::ScreensTest> {
+ public:
+  // Where a point of the world lands in the picture (x, y from the top left).
+  std::pair<int, int> Pixel(const Vec3& at) {
+    engine::Camera* camera = world->FindFirst<sinkhole::FollowCamera>()->SceneCamera();
+    EXPECT_TRUE(camera);
+    const Vec3 s = camera->WorldToScreenPoint(at);
+    return {static_cast<int>(std::lround(s.x)), kHeight - static_cast<int>(std::lround(s.y))};
+  }
+  engine::HoleOpening& Opening() { return *hole()->object().GetComponentInChildren<engine::HoleOpening>(); }
+  // Ground points inside the opening, out to `share` of its radius, whose
+  // pixels are bright: nothing bright lies in the dark pit below them.
+  int BrightInsideOpening(const engine::Bitmap& img, float share = 0.8f) {
+    const Vec3 centre = hole()->transform().position();
+    const float r = Opening().worldRadius() * share;
+    int bright = 0;
+    for (float x = -r; x <= r; x += 0.25f) {
+      for (float z = -r; z <= r; z += 0.25f) {
+        if (x * x + z * z > r * r) continue;
+        const auto [px, py] = Pixel(centre + Vec3(x, 0, z));
+        bright += At(img, px, py).luma() > 110;
+      }
+    }
+    return bright;
+  }
+};
+
+TEST_F(GroundRenderTest, TheShopsStageDoesNotShowInThePitAtALevelStart) {
+  BootToMenu();
+  StartFromMenu();
+  Grip();
+  Lift();
+  // Off the start, where the opening lies over the stage's ring below the ground.
+  while (hole()->transform().position().z < 3) Frames(1);
+  const engine::Bitmap img = Draw("ground_level_start");
+  const auto [hx, hy] = Pixel(hole()->transform().position());
+  EXPECT_LT(MeanLuma(img, hx - 20, hy - 10, 40, 20), 50) << "the pit is there";
+  EXPECT_EQ(BrightInsideOpening(img), 0);
+}
+
+TEST_F(GroundRenderTest, TheFinishLinesTilesAreCutByTheOpeningAndItsRimLiesOverThem) {
+  BootToMenu();
+  StartFromMenu();
+  const float end = map().TrEndPoint->transform().position().z;
+  // On the line's second row of tiles, which alternate white (even x from 2
+  // on) and dark.
+  hole()->transform().SetPosition({0, 0, end + 1});
+  Frames(1);
+  const engine::Bitmap img = Draw("ground_finish_line");
+  EXPECT_EQ(BrightInsideOpening(img), 0);
+  const auto [tx, ty] = Pixel({6, 0, end + 1});
+  EXPECT_GT(At(img, tx, ty).luma(), 200) << "a white tile beside the opening";
+  // The rim shows its skin's blue where it crosses the tiles, on both sides.
+  const float rimAt = Opening().worldRadius() + Opening().worldRimWidth() / 2;
+  for (const float x : {rimAt, -rimAt}) {
+    const auto [rx, ry] = Pixel({x, 0, end + 1});
+    const Rgb c = At(img, rx, ry);
+    EXPECT_GT(c.b, c.r + 60) << x << ": " << c.r << "," << c.g << "," << c.b;
+  }
+}
+
+}  // namespace
