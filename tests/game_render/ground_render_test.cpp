@@ -1,5 +1,6 @@
 // What lies on the ground, drawn: the hole's opening cuts everything at
-// ground level as it cuts the ground. Checks go by the picture.
+// ground level as it cuts the ground, and the signboard's words drop with
+// its board. Checks go by the picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +80,50 @@ TEST_F(GroundRenderTest, TheFinishLinesTilesAreCutByTheOpeningAndItsRimLiesOverT
     const Rgb c = At(img, rx, ry);
     EXPECT_GT(c.b, c.r + 60) << x << ": " << c.r << "," << c.g << "," << c.b;
   }
+}
+
+TEST_F(GroundRenderTest, TheRatingDropsWithTheBoard) {
+  std::ofstream(SavePath()) << R"({"Level":23})";
+  BootToMenu();
+  StartFromMenu();
+  Grip();
+  Lift();
+  sinkhole::Paizi* board = map().TrPaizis->child(0)->GetComponent<sinkhole::Paizi>();
+  hole()->Score = board->SumScore;  // a perfect segment
+  hole()->transform().SetPosition({0, 0, board->transform().position().z - 8.5f});
+  Frames(5);
+  ASSERT_TRUE(board->IsResult);
+  ASSERT_EQ(sinkhole::GetLabelText(*board->TongguanLab), "Perfect");
+
+  // The rating's pale yellow glyphs in the scene between the HUD's bars, and
+  // how far down the picture they are on average.
+  const auto words = [](const engine::Bitmap& img) {
+    int n = 0;
+    long rows = 0;
+    for (int y = 200; y < 1050; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb c = At(img, x, y);
+        if (std::abs(c.r - 255) + std::abs(c.g - 224) + std::abs(c.b - 102) < 40) ++n, rows += y;
+      }
+    }
+    return std::pair<int, float>{n, n ? static_cast<float>(rows) / static_cast<float>(n) : 0.0f};
+  };
+  const auto boardRow = [&] { return Pixel(board->TrHeiban->transform().position()).second; };
+
+  Seconds(0.3);
+  const auto [upCount, upRow] = words(Draw("ground_rating_up"));
+  ASSERT_GT(upCount, 300) << "the rating is written on the board";
+  EXPECT_NEAR(upRow, boardRow(), 25);
+
+  Seconds(0.5);  // halfway down
+  const auto [midCount, midRow] = words(Draw("ground_rating_dropping"));
+  ASSERT_GT(midCount, 150);
+  EXPECT_GT(midRow, upRow + 40) << "lower in the picture";
+  EXPECT_NEAR(midRow, boardRow(), 25) << "on the board";
+
+  Seconds(0.3);  // the board has gone below the ground
+  ASSERT_LT(board->TrHeiban->transform().position().y, -11);
+  EXPECT_LT(words(Draw("ground_rating_dropped")).first, 10) << "nothing left in the air";
 }
 
 }  // namespace

@@ -63,16 +63,17 @@ def signboard():
     running count and, once judged, the rating; the board drops away on a pass."""
     post = lambda x: obj(name="Post", position=[x, 2.5, 0], scale=[0.6, 5, 0.6],
                          components=[mesh("box", "#adb5bd")])
+    # The count and the rating are written on the board and drop away with it.
     board = obj(name="TrHeiban", position=[0, 5.5, 0], children=[
         obj(name="Board", scale=[13, 3, 0.4], components=[mesh("box", BOARD_COLOR)]),
         obj(name="Frame", position=[0, 0, 0.05], scale=[13.6, 3.6, 0.3], components=[mesh("box", "#fcc419")]),
+        label("FinishLab", "0/10", 90, "#ffffff", [0, 0, -0.3], 12, 2.5),
+        label("TongguanLab", "", 80, "#ffe066", [0, 0, -0.3], 12, 2.5, active=False),
     ])
     return obj(name="Paizi", components=[comp("Paizi")], children=[
         post(-7), post(7), board,
         obj(name="TrDimian", position=[0, 0.01, 0], scale=[2.4, 1, 0.3],
             components=[comp("GroundSurface"), mesh("plane", "#fff3bf", cast=False)]),
-        label("FinishLab", "0/10", 90, "#ffffff", [0, 5.5, -0.3], 12, 2.5),
-        label("TongguanLab", "", 80, "#ffe066", [0, 5.5, -0.3], 12, 2.5, active=False),
     ])
 
 
