@@ -77,6 +77,28 @@ class QuitPrompt : public ScreensTest {
   std::string Countdown() { return Prompt() ? Prompt()->Lab_Time->text : "(closed)"; }
 };
 
+TEST_F(QuitPrompt, OverTheSplashAndTheMenuTheGameWaitsToo) {
+  Boot();
+  Seconds(1);
+  Esc();
+  Seconds(5);
+  EXPECT_EQ(Menu(), nullptr) << "the splash waits for the answer";
+  Esc();
+  Seconds(1.8);
+  EXPECT_EQ(Menu(), nullptr);
+  Seconds(0.4);
+  ASSERT_NE(Menu(), nullptr);
+  Seconds(0.5);
+  Esc();
+  Cancel();
+  StartFromMenu();  // the menu answers as before
+  Grip();
+  Lift();
+  const float z = hole()->transform().position().z;
+  Seconds(1);
+  EXPECT_GT(hole()->transform().position().z, z + 10);
+}
+
 TEST_F(QuitPrompt, TheRunStandsStillBehindThePromptAndGoesOnWhereItWas) {
   BootToMenu();
   StartFromMenu();
