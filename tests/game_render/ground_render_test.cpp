@@ -82,6 +82,23 @@ TEST_F(GroundRenderTest, TheFinishLinesTilesAreCutByTheOpeningAndItsRimLiesOverT
   }
 }
 
+TEST_F(GroundRenderTest, ATrailsMarksLieOnTheGroundBehindTheHoleNotOverItsPit) {
+  std::ofstream(SavePath()) << R"({"CurSkinId":19,"SkinList":[19]})";  // leaves a trail of stars
+  BootToMenu();
+  StartFromMenu();
+  Grip();
+  Lift();
+  while (hole()->transform().position().z < 7.5f) Frames(1);
+  const engine::Bitmap img = Draw("ground_trail");
+  EXPECT_EQ(BrightInsideOpening(img), 0);
+  // Behind the hole, clear of its rim and knobs, the marks tint the ground green.
+  const Vec3 centre = hole()->transform().position();
+  const auto [left, top] = Pixel(centre + Vec3(-3, 0, -5.2f));
+  const auto [right, bottom] = Pixel(centre + Vec3(3, 0, -12));
+  EXPECT_GT(Count(img, left, top, right - left, bottom - top, [](const Rgb& c) { return c.g > c.r + 15; }),
+            40);
+}
+
 TEST_F(GroundRenderTest, TheRatingDropsWithTheBoard) {
   std::ofstream(SavePath()) << R"({"Level":23})";
   BootToMenu();

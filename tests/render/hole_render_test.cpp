@@ -109,5 +109,37 @@ TEST_F(HoleRenderTest, WhatLiesOnTheGroundIsCutLikeTheGroundAndTheRimLiesOverIt)
   EXPECT_EQ(specks, 0);
 }
 
+TEST_F(HoleRenderTest, APictureLyingOnTheGroundIsCutLikeTheGround) {
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  o.holeRadius = 1.6f;
+  const Scene s = BuildTrackScene(o);
+  // A yellow picture on a canvas laid flat across the opening, as a trail's marks lie.
+  engine::SceneObject* mat = engine::SceneObject::Create("Mat");
+  mat->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+  mat->GetComponent<engine::RectTransform>()->SetSizeDelta({400, 120});
+  mat->transform().SetPosition(o.holePosition + engine::Vec3(0, 0.05f, 0));
+  mat->transform().SetEulerAngles({90, 0, 0});
+  mat->transform().SetLocalScale(0.01f);
+  mat->AddComponent<engine::GroundSurface>();
+  engine::SceneObject* picture = AddUi("Picture", mat, {0.5f, 0.5f}, {0, 0}, {400, 120});
+  picture->AddComponent<engine::Image>()->color = Hex(0xffd166);
+  const engine::Bitmap img = Draw("hole_picture");
+  const auto colour = [&](float x) {
+    const engine::Vec2 p = PixelOf(s, o.holePosition + engine::Vec3(x, 0, 0));
+    return At(img, static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  for (const float x : {0.0f, 0.5f * o.holeRadius, -0.8f * o.holeRadius}) {
+    EXPECT_LT(Luma(colour(x)), 40) << "the pit, not the picture, at " << x;
+  }
+  for (const float side : {1.0f, -1.0f}) {
+    const Rgb rim = colour(side * (o.holeRadius + 0.06f));
+    EXPECT_GT(rim.b, rim.g + 60) << "the rim over the picture at " << side;
+    const Rgb picture = colour(side * (o.holeRadius + 0.3f));
+    EXPECT_GT(picture.r, picture.b + 60) << "the picture beyond the rim at " << side;
+  }
+}
+
 }  // namespace
 }  // namespace render_test
