@@ -69,7 +69,10 @@ std::vector<std::string> ArenaDirector::RoleTexts(ArenaKind matchKind) {
   // "|" would split the player's name into fields of its own.
   std::string playerName = Trimmed(save.RoleName);
   std::replace(playerName.begin(), playerName.end(), '|', ' ');
-  if (playerName.empty()) playerName = MulLanguage::GetStr({"玩家", "Player", "プレイヤー"});
+  // The record's own default is a placeholder: the player is called so in their language.
+  if (playerName.empty() || playerName == UserData{}.RoleName) {
+    playerName = MulLanguage::GetStr({"玩家", "Player", "プレイヤー"});
+  }
   std::vector<std::string> texts{RoleText(playerName, save.CurSkinId)};
 
   std::vector<std::string> names;

@@ -79,6 +79,14 @@ TEST_F(ArenaMatch, RivalsHaveNamesAndSkinsOfTheirOwn) {
   EXPECT_EQ(ArenaDirector::RoleTexts(ArenaKind::Solo)[0].substr(0, 7), "Me You|");
   CommonData::UserData.RoleName = "";
   EXPECT_EQ(ArenaDirector::RoleTexts(ArenaKind::Solo)[0].substr(0, 7), "Player|");
+  // The record's default name, and the rivals', in the player's language.
+  engine::Language::Override("zh");
+  CommonData::UserData.RoleName = sinkhole::UserData{}.RoleName;
+  const auto chinese = ArenaDirector::RoleTexts(ArenaKind::Classic);
+  EXPECT_EQ(chinese[0].substr(0, chinese[0].find('|')), "玩家");
+  EXPECT_EQ(chinese[1].find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+            chinese[1].find('|') + 1)
+      << "a Chinese name, then the template's: " << chinese[1];
 }
 
 TEST_F(ArenaMatch, ARoyaleEndsWhenThePlayerIsSwallowed) {
