@@ -277,7 +277,8 @@ void UiArenaPlayPanel::RefreshIndicators() {
   SceneObject* parent = TrIndicators.get();
   const Player* player = PlayerPool::Player();
   if (!parent || !player) return;
-  // The nearest rivals out of sight: the ones that matter soon.
+  // Every rival out of sight, the nearest first: they matter soonest and
+  // carry their name and level; the others show their arrow alone.
   std::vector<std::pair<float, const BaseHole*>> away;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* h = ref.get();
@@ -285,15 +286,15 @@ void UiArenaPlayPanel::RefreshIndicators() {
     away.emplace_back(glm::distance(h->transform().position(), player->transform().position()), h);
   }
   std::stable_sort(away.begin(), away.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (away.size() > static_cast<size_t>(kMaxIndicators)) away.resize(static_cast<size_t>(kMaxIndicators));
-  std::vector<engine::Vec2> placed;
+  std::vector<Placed> placed;
   for (size_t i = 0; i < away.size(); ++i) {
-    if (i == indicators_.size())
+    if (i == indicators_.size()) {
       indicators_.emplace_back(SE::CreateLocalChildByTemplate(parent, indicatorTemplate_));
+    }
     SceneObject* indicator = indicators_[i].get();
     if (!indicator) continue;
     if (!indicator->activeSelf()) indicator->SetActive(true);
-    placed.push_back(PlaceIndicator(*indicator, *away[i].second, placed));
+    placed.push_back(PlaceIndicator(*indicator, *away[i].second, i < static_cast<size_t>(kLabelled), placed));
   }
   for (size_t i = away.size(); i < indicators_.size(); ++i) {
     if (SceneObject* o = indicators_[i].get(); o && o->activeSelf()) o->SetActive(false);
@@ -303,11 +304,13 @@ void UiArenaPlayPanel::RefreshIndicators() {
 // On the edge of the free part of the screen, in the rival's direction,
 // the arrow turned towards it; slid along the edge while it would cover one
 // placed before it.
-engine::Vec2 UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& hole,
-                                              const std::vector<engine::Vec2>& placed) const {
+UiArenaPlayPanel::Placed UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& hole,
+                                                          bool labelled,
+                                                          const std::vector<Placed>& placed) const {
   const engine::Vec2 size =
       vorn::UiManager::FixedSize.x > 0 ? vorn::UiManager::FixedSize : engine::Vec2(720, 1280);
   constexpr float kSide = 60, kBottom = 110, kTop = 340;
+  const engine::Vec2 half = labelled ? engine::Vec2(88, 50) : engine::Vec2(24, 24);
   const engine::Vec2 dir(hole.ScreenPosition.x, hole.ScreenPosition.y);
   const float halfW = size.x / 2 - kSide;
   const float top = size.y / 2 - kTop, bottom = size.y / 2 - kBottom;
@@ -319,13 +322,13 @@ engine::Vec2 UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const Base
   const bool sideEdge = tx < ty;
   const engine::Vec2 along =
       sideEdge ? engine::Vec2(0, at.y > 0 ? -1.0f : 1.0f) : engine::Vec2(at.x > 0 ? -1.0f : 1.0f, 0);
-  const auto covers = [&placed](const engine::Vec2& p) {
-    return std::any_of(placed.begin(), placed.end(), [&p](const engine::Vec2& q) {
-      return std::fabs(q.x - p.x) < 176 && std::fabs(q.y - p.y) < 100;
+  const auto covers = [&placed, &half](const engine::Vec2& p) {
+    return std::any_of(placed.begin(), placed.end(), [&](const Placed& q) {
+      return std::fabs(q.at.x - p.x) < q.half.x + half.x && std::fabs(q.at.y - p.y) < q.half.y + half.y;
     });
   };
-  for (int tries = 0; tries < 8 && covers(at); ++tries) {
-    engine::Vec2 next = at + along * (sideEdge ? 104.0f : 180.0f);
+  for (int tries = 0; tries < 12 && covers(at); ++tries) {
+    engine::Vec2 next = at + along * (sideEdge ? 2 * half.y + 4 : 2 * half.x + 4);
     next = {std::clamp(next.x, -halfW, halfW), std::clamp(next.y, -bottom, top)};
     if (next == at) break;
     at = next;
@@ -333,18 +336,20 @@ engine::Vec2 UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const Base
   if (auto* rect = SE::GetRectTransform(&indicator)) rect->SetAnchoredPosition(at);
   if (SceneObject* arrow = indicator.FindChild("Arrow")) {
     arrow->transform().SetLocalEulerAngles({0, 0, -hole.ScreenEulerAngles});
+    arrow->transform().SetLocalScale(labelled ? 1.0f : 0.7f);
     Tint(*arrow, hole.SkinColor);
   }
-  WriteChild(&indicator, "Name", hole.RoleName + " " + LevelText(hole.RoleLevel));
+  if (labelled) WriteChild(&indicator, "Name", hole.RoleName + " " + LevelText(hole.RoleLevel));
   // The label stays whole on screen even when its arrow sits in a corner.
   constexpr float kHalfLabel = 88;
   const float shift = std::clamp(at.x, -size.x / 2 + kHalfLabel, size.x / 2 - kHalfLabel) - at.x;
   for (const char* part : {"Back", "Name"}) {
-    if (auto* rect = SE::GetRectTransform(indicator.FindChild(part))) {
-      rect->SetAnchoredPosition({shift, rect->anchoredPosition().y});
-    }
+    SceneObject* o = indicator.FindChild(part);
+    if (!o) continue;
+    if (o->activeSelf() != labelled) o->SetActive(labelled);
+    if (auto* rect = SE::GetRectTransform(o)) rect->SetAnchoredPosition({shift, rect->anchoredPosition().y});
   }
-  return at;
+  return {at, half};
 }
 
 void UiArenaPlayPanel::Banner(SceneObject* banner, float seconds) {

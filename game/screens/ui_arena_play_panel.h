@@ -36,8 +36,8 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   static constexpr const char* kIndicatorPath = "UI/UIArena/ArenaIndicator";
   static constexpr int kRankRows = 5;  // and a sixth for the player below them
   static constexpr int kFeedLines = 4;
-  // Arrows shown at once: the nearest rivals out of sight.
-  static constexpr int kMaxIndicators = 6;
+  // Arrows with a name and level: the nearest rivals out of sight.
+  static constexpr int kLabelled = 6;
   static constexpr float kFeedSeconds = 4;
   // Seconds the finished match stays in view before its result.
   static constexpr float kResultDelay = 1.5f;
@@ -77,8 +77,11 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   void RefreshRanking();
   void RefreshFeed();
   void RefreshIndicators();
-  engine::Vec2 PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole,
-                              const std::vector<engine::Vec2>& placed) const;
+  struct Placed {
+    engine::Vec2 at, half;  // middle and half size on the panel
+  };
+  Placed PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole, bool labelled,
+                        const std::vector<Placed>& placed) const;
   void Banner(engine::SceneObject* banner, float seconds);
   float Now() const;
 
