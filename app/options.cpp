@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "services/promotion/ad_config.h"
+
 namespace sinkhole {
 namespace {
 template <class T>
@@ -12,6 +14,16 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && p == end;
 }
 }  // namespace
+
+bool IsPromotionUrl(const std::string& url) {
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  const size_t host = url.find("//") + 2;
+  if (!web || host >= url.size() || url[host] == '/') return false;
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
 
 std::string Usage() {
   return "usage: sinkhole [options]\n"
@@ -28,6 +40,9 @@ std::string Usage() {
          "  --log                 write sinkhole.log in the data folder\n"
          "  --screenshot F.png    render frame --at-frame K to a PNG and exit\n"
          "  --at-frame K          frame of the screenshot\n"
+         "  --promo-url URL       the promotion server (http or https); also SINKHOLE_PROMO_URL\n"
+         "  --promo-channel NAME  distribution channel: TestRes, Google, IOS, Vornsoft, Tap (default), "
+         "Ch4399\n"
          "  --help                this text\n";
 }
 
@@ -104,6 +119,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--promo-url") {
+      if (!value(o.promoUrl)) return std::nullopt;
+      if (!IsPromotionUrl(o.promoUrl)) {
+        error = "--promo-url takes an http:// or https:// address";
+        return std::nullopt;
+      }
+    } else if (a == "--promo-channel") {
+      if (!value(o.promoChannel)) return std::nullopt;
+      if (!ChannelFromName(o.promoChannel)) {
+        error = "--promo-channel takes TestRes, Google, IOS, Vornsoft, Tap or Ch4399";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option " + a;
       return std::nullopt;

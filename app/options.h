@@ -22,11 +22,15 @@ struct Options {
   std::string screenshot;
   int64_t atFrame = 0;
   int autoplay = 0;
+  std::string promoUrl;      // --promo-url: the promotion server (else SINKHOLE_PROMO_URL)
+  std::string promoChannel;  // --promo-channel: the distribution channel (Tap when empty)
   bool help = false;
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string Usage();
+// An http:// or https:// address with a host and no spaces.
+bool IsPromotionUrl(const std::string& url);
 
 }  // namespace sinkhole

@@ -34,12 +34,13 @@ V Bilerp(const std::array<V, 4>& c, float s, float t) {
 std::string TextKey(const TextRequest& r) {
   std::string key;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%d|%.3f|%d|%d|%.1f|%.1f|%.3f|", r.pixelSize, r.runScale, static_cast<int>(r.style),
-                static_cast<int>(r.alignment), r.boxWidth, r.boxHeight, r.lineSpacing);
+  std::snprintf(buf, sizeof buf, "%d|%.3f|%d|%d|%.1f|%.1f|%.3f|", r.pixelSize, r.runScale,
+                static_cast<int>(r.style), static_cast<int>(r.alignment), r.boxWidth, r.boxHeight,
+                r.lineSpacing);
   key += buf;
   for (const TextRun& run : r.runs) {
-    std::snprintf(buf, sizeof buf, "[%.3f,%.3f,%.3f,%.3f,%d%d,%d]", run.color.r, run.color.g, run.color.b, run.color.a,
-                  run.bold, run.italic, run.size);
+    std::snprintf(buf, sizeof buf, "[%.3f,%.3f,%.3f,%.3f,%d%d,%d]", run.color.r, run.color.g, run.color.b,
+                  run.color.a, run.bold, run.italic, run.size);
     key += buf;
     key += run.text;
   }
@@ -69,11 +70,14 @@ UiPass::UiPass(Renderer::Impl& renderer) : renderer_(renderer) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
   constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
 }
 
@@ -89,8 +93,10 @@ void UiPass::EndFrame() {
   renderer_.stats.uiElements += drawn_;
   renderer_.stats.texts = static_cast<int>(texts_.size());
   lists_.clear();
-  // Texts not drawn for a few seconds give their textures back.
+  // Texts not drawn for a few seconds give their textures back; so do
+  // pictures of raw images that were not drawn this frame.
   std::erase_if(texts_, [&](const auto& entry) { return frame_ - entry.second.lastFrame > 300; });
+  std::erase_if(pictures_, [&](const auto& entry) { return entry.second.lastFrame != frame_; });
 }
 
 bool UiPass::HasCameraCanvas(const Camera& camera) const {
@@ -211,8 +217,16 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
       auto& raw = static_cast<RawImage&>(g);
       const Rect u = raw.uvRect;
       const std::vector<Vec4> pos = {clip[0], clip[1], clip[2], clip[0], clip[2], clip[3]};
-      const std::vector<Vec2> uv = {{u.x, u.y}, {u.x, u.y + u.height}, {u.x + u.width, u.y + u.height},
-                                    {u.x, u.y}, {u.x + u.width, u.y + u.height}, {u.x + u.width, u.y}};
+      const std::vector<Vec2> uv = {
+          {u.x, u.y}, {u.x, u.y + u.height},           {u.x + u.width, u.y + u.height},
+          {u.x, u.y}, {u.x + u.width, u.y + u.height}, {u.x + u.width, u.y}};
+      if (raw.bitmap && !raw.bitmap->empty()) {
+        // Pictures keep their rows top down: the texture is read upside down.
+        std::vector<Vec2> flipped = uv;
+        for (Vec2& p : flipped) p.y = 1 - p.y;
+        AddTriangles(pos, flipped, ToVec4(color), PictureFor(raw), program, clipRect);
+        break;
+      }
       const GLuint tex = raw.texture.empty() ? renderer_.textures.white() : renderer_.TextureFor(raw.texture);
       AddTriangles(pos, uv, ToVec4(color), tex, program, clipRect);
       break;
@@ -223,7 +237,8 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
   }
 }
 
-void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen, const std::array<Vec4, 4>& clip) {
+void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
+                     const std::array<Vec4, 4>& clip) {
   const Rect r = t.rectTransform().rect();
   float sx = glm::length(screen[3] - screen[0]) / r.width;
   float sy = glm::length(screen[1] - screen[0]) / r.height;
@@ -264,15 +279,17 @@ void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
   const float ds = static_cast<float>(pic.image.width) / req.boxWidth;
   const float dt = static_cast<float>(pic.image.height) / req.boxHeight;
   std::array<Vec4, 4> quad;
-  const bool upright = !f.world && std::abs(screen[0].y - screen[3].y) < 0.01f && std::abs(screen[0].x - screen[1].x) < 0.01f;
+  const bool upright =
+      !f.world && std::abs(screen[0].y - screen[3].y) < 0.01f && std::abs(screen[0].x - screen[1].x) < 0.01f;
   if (upright) {
     // Whole pixels keep the glyphs sharp.
     const Vec2 topLeft = glm::round(Bilerp(screen, s0, t1));
     const float w = static_cast<float>(pic.image.width), h = static_cast<float>(pic.image.height);
-    quad = {ScreenToClip(topLeft + Vec2(0, -h), f), ScreenToClip(topLeft, f), ScreenToClip(topLeft + Vec2(w, 0), f),
-            ScreenToClip(topLeft + Vec2(w, -h), f)};
+    quad = {ScreenToClip(topLeft + Vec2(0, -h), f), ScreenToClip(topLeft, f),
+            ScreenToClip(topLeft + Vec2(w, 0), f), ScreenToClip(topLeft + Vec2(w, -h), f)};
   } else {
-    quad = {Bilerp(clip, s0, t1 - dt), Bilerp(clip, s0, t1), Bilerp(clip, s0 + ds, t1), Bilerp(clip, s0 + ds, t1 - dt)};
+    quad = {Bilerp(clip, s0, t1 - dt), Bilerp(clip, s0, t1), Bilerp(clip, s0 + ds, t1),
+            Bilerp(clip, s0 + ds, t1 - dt)};
   }
   const Color tint = t.tint;
   const Vec4 color(tint.r, tint.g, tint.b, tint.a * baseAlpha);
@@ -281,7 +298,8 @@ void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
   // The same corners in the label's local rectangle space, for modifiers.
   const float left = r.x + s0 * r.width, right = r.x + (s0 + ds) * r.width;
   const float top = r.y + t1 * r.height, bottom = r.y + (t1 - dt) * r.height;
-  const std::vector<Vec2> local = {{left, bottom}, {left, top}, {right, top}, {left, bottom}, {right, top}, {right, bottom}};
+  const std::vector<Vec2> local = {{left, bottom}, {left, top},  {right, top},
+                                   {left, bottom}, {right, top}, {right, bottom}};
   gl::ProgramSet* program = t.material.empty() ? nullptr : renderer_.Program(t.material);
   if (!program) program = renderer_.Program("UI/Default");
   AddTriangles(pos, uv, modified ? ModifiedColors(t, local, color) : std::vector<Vec4>(pos.size(), color),
@@ -306,16 +324,43 @@ const UiPass::CachedText* UiPass::TextTexture(const TextRequest& request) {
   return &it->second;
 }
 
-void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const Vec4& color, GLuint texture,
-                          gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
+GLuint UiPass::PictureFor(const RawImage& raw) {
+  const ObjectId id = raw.id();
+  PictureTexture& p = pictures_[(uint64_t{id.index} << 32) | id.generation];
+  p.lastFrame = frame_;
+  const std::shared_ptr<const Bitmap>& picture = raw.bitmap;
+  if (p.texture && p.shown.lock() == picture) return p.texture.get();
+  if (!p.texture) p.texture = gl::MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, p.texture.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (p.width == picture->width && p.height == picture->height) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture->width, picture->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    picture->rgba.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    p.width = picture->width;
+    p.height = picture->height;
+  }
+  p.shown = picture;
+  return p.texture.get();
+}
+
+void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const Vec4& color,
+                          GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
   AddTriangles(pos, uv, std::vector<Vec4>(pos.size(), color), texture, program, clipRect);
 }
 
-void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const std::vector<Vec4>& colors,
-                          GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
+void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv,
+                          const std::vector<Vec4>& colors, GLuint texture, gl::ProgramSet* program,
+                          const std::optional<Rect>& clipRect) {
   if (pos.empty() || !program) return;
-  const bool joins = !batches_.empty() && batches_.back().texture == texture && batches_.back().program == program &&
-                     batches_.back().clip == clipRect;
+  const bool joins = !batches_.empty() && batches_.back().texture == texture &&
+                     batches_.back().program == program && batches_.back().clip == clipRect;
   if (!joins) batches_.push_back({texture, program, clipRect, vertices_.size(), 0});
   for (size_t i = 0; i < pos.size(); ++i) vertices_.push_back({pos[i], uv[i], colors[i]});
   batches_.back().count += pos.size();
@@ -365,8 +410,9 @@ void UiPass::Flush(const Frame& f) {
     if (b.clip) {
       glEnable(GL_SCISSOR_TEST);
       const Rect c = *b.clip;
-      glScissor(static_cast<GLint>(std::floor(f.origin.x + c.x)), static_cast<GLint>(std::floor(f.origin.y + c.y)),
-                static_cast<GLsizei>(std::ceil(c.width)), static_cast<GLsizei>(std::ceil(c.height)));
+      glScissor(static_cast<GLint>(std::floor(f.origin.x + c.x)),
+                static_cast<GLint>(std::floor(f.origin.y + c.y)), static_cast<GLsizei>(std::ceil(c.width)),
+                static_cast<GLsizei>(std::ceil(c.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
