@@ -13,6 +13,7 @@ void VideoPlayer::Play() {
   framesShown_ = 0;
   error_.clear();
   if (url.empty()) return;
+  if (auto* raw = object().GetComponent<RawImage>(); raw && !raw->bitmap) raw->SetEnabled(false);
   decoder_ = std::make_unique<VideoDecoder>(url, isLooping);
 }
 
@@ -22,7 +23,10 @@ void VideoPlayer::Update() {
   if (!decoder_) return;
   clock_ += object().world().time().unscaledDeltaTime;
   if (auto picture = decoder_->TakeFrame(clock_)) {
-    if (auto* raw = object().GetComponent<RawImage>()) raw->bitmap = std::move(picture);
+    if (auto* raw = object().GetComponent<RawImage>()) {
+      raw->bitmap = std::move(picture);
+      raw->SetEnabled(true);
+    }
     ++framesShown_;
     return;
   }

@@ -11,8 +11,9 @@
 namespace engine {
 
 // Plays a local video file into the raw image on its object, in real time
-// (the game's time scale does not slow it). Stops when its object is hidden;
-// Play starts from the beginning again.
+// (the game's time scale does not slow it). The raw image is switched off
+// until it has a first picture, so that nothing blank flashes up. Stops
+// when its object is hidden; Play starts from the beginning again.
 class VideoPlayer final : public Component {
  public:
   // The local path of the file to play.

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/core/scene_extend.h"
+#include "services/promotion/show_picture.h"
 #include "services/promotion/vorn_ad_manager.h"
 #include "services/um_manager.h"
 
@@ -68,8 +69,7 @@ void UiBannerPanel::FillItems() {
     }
     if (SceneObject* icon = SE::FindChildByName(item, "IconImg")) {
       auto found = mgr->IconDict.find(pkg);
-      auto* raw = icon->GetComponent<engine::RawImage>();
-      if (raw && found != mgr->IconDict.end() && found->second) raw->bitmap = found->second;
+      if (found != mgr->IconDict.end()) ShowPicture(icon->GetComponent<engine::RawImage>(), found->second);
     }
   }
   if (auto* grid = items->GetComponent<engine::GridLayoutGroup>()) grid->Layout();

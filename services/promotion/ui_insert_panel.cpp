@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "framework/core/scene_extend.h"
+#include "services/promotion/show_picture.h"
 #include "services/promotion/vorn_ad_manager.h"
 
 namespace sinkhole {
@@ -14,7 +15,7 @@ void UiInsertPanel::OnCreate() {
 }
 
 void UiInsertPanel::Set(std::shared_ptr<const engine::Bitmap> image, const std::string& pkg) {
-  if (engine::RawImage* raw = Img_Texture.get()) raw->bitmap = std::move(image);
+  ShowPicture(Img_Texture.get(), std::move(image));
   _appPkg = pkg;
   Show();
 }

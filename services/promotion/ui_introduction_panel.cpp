@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
+#include "services/promotion/show_picture.h"
 #include "services/promotion/vorn_ad_manager.h"
 #include "services/um_manager.h"
 
@@ -112,10 +113,8 @@ void UiIntroductionPanel::Set(const std::string& pkgName) {
   Show();
   VornAdManager* mgr = VornAdManager::Instance();
   const AdConfig* local = mgr->LocalDict.Find(pkgName);
-  if (engine::RawImage* icon = IconImg.get()) {
-    auto found = mgr->IconDict.find(pkgName);
-    icon->bitmap = found == mgr->IconDict.end() ? nullptr : found->second;
-  }
+  if (auto found = mgr->IconDict.find(pkgName); found != mgr->IconDict.end())
+    ShowPicture(IconImg.get(), found->second);
   if (engine::Text* name = NameLab.get()) name->text = local ? local->GameName : "";
   if (local && local->Des.empty()) {
     LoadDescription();
@@ -208,7 +207,7 @@ void UiIntroductionPanel::FillSlots() {
     auto found = shots->second.find(k);
     if (found == shots->second.end() || !found->second) continue;
     SceneObject* slot = SE::FindChildByName(grid->child(k - 1), "Image");
-    if (auto* raw = slot ? slot->GetComponent<engine::RawImage>() : nullptr) raw->bitmap = found->second;
+    if (slot) ShowPicture(slot->GetComponent<engine::RawImage>(), found->second);
   }
 }
 

@@ -58,7 +58,8 @@ def video():
             image(_sprite("frame"), WHITE, raycast=True),
             comp("Button", transition="ColorTint", pressedColor="#dddddd", highlightedColor="#f8f8f8"),
         ], children=[
-            ui("VideoPlayer", (0, 25), (248, 140), components=[raw_image("#212529"), comp("VideoPlayer")]),
+            ui("Screen", (0, 25), (248, 140), components=[image(None, "#212529")]),
+            ui("VideoPlayer", (0, 25), (248, 140), components=[raw_image(WHITE), comp("VideoPlayer")]),
             ui("Lab_Name", (-30, -75), (180, 40), components=[text("", 24, DARK, "MiddleLeft")]),
             ui("Get", (82, -75), (84, 38), components=[image("Textures/UI/pill", GREEN)], children=[
                 words("Text", "下载", "GET", "入手", 22, WHITE, (0, 1), (80, 34)),
@@ -84,8 +85,8 @@ def introduction():
         full("TrBottom", children=[
             ui("Sheet", (0, 0), (720, 1080), anchor=(0.5, 0), pivot=(0.5, 0),
                components=[image("Textures/UI/sheet", WHITE, raycast=True)]),
-            ui("IconFrame", (-228, 950), (164, 164), anchor=(0.5, 0), components=[image(_sprite("slot"), "#e9ecef")],
-               children=[ui("IconImg", (0, 0), (150, 150), components=[raw_image()])]),
+            ui("IconFrame", (-228, 950), (164, 164), anchor=(0.5, 0), components=[image(_sprite("slot"), "#f1f3f5")],
+               children=[ui("IconImg", (0, 0), (160, 160), components=[raw_image()])]),
             ui("NameLab", (90, 985), (400, 64), anchor=(0.5, 0), components=[text("", 44, DARK, "MiddleLeft")]),
             words("Tagline", "推荐你玩", "You might like it", "おすすめゲーム", 28, SOFT, (90, 925), (400, 44),
                   "MiddleLeft", bold=False, anchor=(0.5, 0)),
