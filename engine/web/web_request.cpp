@@ -196,6 +196,9 @@ class WebThread {
   WebThread() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
+    // As a browser does: a few connections to one server at a time, the
+    // rest wait their turn and reuse them.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     thread_ = std::thread([this] { Run(); });
   }
 

@@ -20,7 +20,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHANNELS = ("TestRes", "Google", "IOS", "Vornsoft", "Tap", "Ch4399")
 
 
+class Server(http.server.ThreadingHTTPServer):
+    # The game asks for all its games' media at once: a short listen queue
+    # would drop connections and make it wait for TCP to try again.
+    request_queue_size = 128
+    daemon_threads = True
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
     def translate_path(self, path):
         parts = path.lstrip("/").split("/", 1)
         if parts[0] in CHANNELS and len(parts) == 2:
@@ -46,7 +55,7 @@ def main():
         print("serve.py: no catalogue in %s (run tools/content/generate.py)" % args.root, file=sys.stderr)
         return 1
     handler = functools.partial(Handler, directory=args.root)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    server = Server(("127.0.0.1", args.port), handler)
     server.quiet = args.quiet
     print("serving %s at http://127.0.0.1:%d/" % (args.root, server.server_address[1]), flush=True)
     try:
