@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,8 @@
 #include "game/flow/local_data_mgr.h"
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
-#include "engine/audio/audio.h"
 #include "game/autoplay/auto_play.h"
+#include "engine/audio/audio.h"
 #include "game/screens/ui_exit_tips_panel.h"
 #include "presentation/scenes/show_fps.h"
 #include "services/promotion/vorn_ad_manager.h"
@@ -71,8 +71,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // --- Autoplay: K levels through the real screens. ---
   engine::Ref<sinkhole::AutoPlay> autoplay;
   if (o.autoplay > 0 && !o.level) {
-    autoplay = sinkhole::AutoPlay::Start(o.autoplay,
-                                         [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    autoplay = sinkhole::AutoPlay::Start(o.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     if (o.frames <= 0) limit = int64_t{60} * 60 * 5 * o.autoplay;
   }
   // ---
@@ -92,8 +91,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     ok = runRef->done || cutShort;
   }
   if (autoplay) {
-    if (!autoplay->done)
-      std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
+    if (!autoplay->done) std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
     if (o.report == "json") std::printf("%s\n", autoplay->ReportJson().c_str());
     ok = (autoplay->done && !autoplay->stuck) || cutShort;
   }
@@ -112,8 +110,7 @@ int RunWindowed(const sinkhole::Options& o) {
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
   // The window's close button asks the player first, as the back key does.
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
-  runner.Run(world, o.frames,
-             [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
+  runner.Run(world, o.frames, [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();
   if (!runner.error().empty()) {
@@ -158,8 +155,9 @@ int main(int argc, char** argv) {
     }
   }
   sinkhole::VornAdManager::Settings.baseUrl = options->promoUrl;
-  if (auto channel = sinkhole::ChannelFromName(options->promoChannel))
+  if (auto channel = sinkhole::ChannelFromName(options->promoChannel)) {
     sinkhole::VornAdManager::Settings.channel = *channel;
+  }
   // ---
   if (!options->dataDir.empty()) engine::DataFolder::Set(options->dataDir);
   if (options->seed) engine::Random::Seed(*options->seed);

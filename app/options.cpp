@@ -41,8 +41,7 @@ std::string Usage() {
          "  --screenshot F.png    render frame --at-frame K to a PNG and exit\n"
          "  --at-frame K          frame of the screenshot\n"
          "  --promo-url URL       the promotion server (http or https); also SINKHOLE_PROMO_URL\n"
-         "  --promo-channel NAME  distribution channel: TestRes, Google, IOS, Vornsoft, Tap (default), "
-         "Ch4399\n"
+         "  --promo-channel NAME  distribution channel: TestRes, Google, IOS, Vornsoft, Tap (default), Ch4399\n"
          "  --help                this text\n";
 }
 

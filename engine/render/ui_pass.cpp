@@ -11,6 +11,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/render/ui_mesh_modifier.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/hole_opening.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -34,13 +35,12 @@ V Bilerp(const std::array<V, 4>& c, float s, float t) {
 std::string TextKey(const TextRequest& r) {
   std::string key;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%d|%.3f|%d|%d|%.1f|%.1f|%.3f|", r.pixelSize, r.runScale,
-                static_cast<int>(r.style), static_cast<int>(r.alignment), r.boxWidth, r.boxHeight,
-                r.lineSpacing);
+  std::snprintf(buf, sizeof buf, "%d|%.3f|%d|%d|%.1f|%.1f|%.3f|", r.pixelSize, r.runScale, static_cast<int>(r.style),
+                static_cast<int>(r.alignment), r.boxWidth, r.boxHeight, r.lineSpacing);
   key += buf;
   for (const TextRun& run : r.runs) {
-    std::snprintf(buf, sizeof buf, "[%.3f,%.3f,%.3f,%.3f,%d%d,%d]", run.color.r, run.color.g, run.color.b,
-                  run.color.a, run.bold, run.italic, run.size);
+    std::snprintf(buf, sizeof buf, "[%.3f,%.3f,%.3f,%.3f,%d%d,%d]", run.color.r, run.color.g, run.color.b, run.color.a,
+                  run.bold, run.italic, run.size);
     key += buf;
     key += run.text;
   }
@@ -70,14 +70,11 @@ UiPass::UiPass(Renderer::Impl& renderer) : renderer_(renderer) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
   constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
 }
 
@@ -121,6 +118,7 @@ void UiPass::Draw(World& /*world*/, const CameraView& v) {
       DrawList(list, f);
     } else if (c.renderMode == RenderMode::WorldSpace && (v.mask & (1u << (c.object().layer() & 31)))) {
       f.world = true;
+      f.ground = c.object().GetComponent<GroundSurface>() != nullptr;
       f.viewProj = v.viewProj;
       DrawList(list, f);
     }
@@ -217,9 +215,8 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
       auto& raw = static_cast<RawImage&>(g);
       const Rect u = raw.uvRect;
       const std::vector<Vec4> pos = {clip[0], clip[1], clip[2], clip[0], clip[2], clip[3]};
-      const std::vector<Vec2> uv = {
-          {u.x, u.y}, {u.x, u.y + u.height},           {u.x + u.width, u.y + u.height},
-          {u.x, u.y}, {u.x + u.width, u.y + u.height}, {u.x + u.width, u.y}};
+      const std::vector<Vec2> uv = {{u.x, u.y}, {u.x, u.y + u.height}, {u.x + u.width, u.y + u.height},
+                                    {u.x, u.y}, {u.x + u.width, u.y + u.height}, {u.x + u.width, u.y}};
       if (raw.bitmap && !raw.bitmap->empty()) {
         // Pictures keep their rows top down: the texture is read upside down.
         std::vector<Vec2> flipped = uv;
@@ -237,8 +234,7 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
   }
 }
 
-void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
-                     const std::array<Vec4, 4>& clip) {
+void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen, const std::array<Vec4, 4>& clip) {
   const Rect r = t.rectTransform().rect();
   float sx = glm::length(screen[3] - screen[0]) / r.width;
   float sy = glm::length(screen[1] - screen[0]) / r.height;
@@ -279,17 +275,15 @@ void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
   const float ds = static_cast<float>(pic.image.width) / req.boxWidth;
   const float dt = static_cast<float>(pic.image.height) / req.boxHeight;
   std::array<Vec4, 4> quad;
-  const bool upright =
-      !f.world && std::abs(screen[0].y - screen[3].y) < 0.01f && std::abs(screen[0].x - screen[1].x) < 0.01f;
+  const bool upright = !f.world && std::abs(screen[0].y - screen[3].y) < 0.01f && std::abs(screen[0].x - screen[1].x) < 0.01f;
   if (upright) {
     // Whole pixels keep the glyphs sharp.
     const Vec2 topLeft = glm::round(Bilerp(screen, s0, t1));
     const float w = static_cast<float>(pic.image.width), h = static_cast<float>(pic.image.height);
-    quad = {ScreenToClip(topLeft + Vec2(0, -h), f), ScreenToClip(topLeft, f),
-            ScreenToClip(topLeft + Vec2(w, 0), f), ScreenToClip(topLeft + Vec2(w, -h), f)};
+    quad = {ScreenToClip(topLeft + Vec2(0, -h), f), ScreenToClip(topLeft, f), ScreenToClip(topLeft + Vec2(w, 0), f),
+            ScreenToClip(topLeft + Vec2(w, -h), f)};
   } else {
-    quad = {Bilerp(clip, s0, t1 - dt), Bilerp(clip, s0, t1), Bilerp(clip, s0 + ds, t1),
-            Bilerp(clip, s0 + ds, t1 - dt)};
+    quad = {Bilerp(clip, s0, t1 - dt), Bilerp(clip, s0, t1), Bilerp(clip, s0 + ds, t1), Bilerp(clip, s0 + ds, t1 - dt)};
   }
   const Color tint = t.tint;
   const Vec4 color(tint.r, tint.g, tint.b, tint.a * baseAlpha);
@@ -298,8 +292,7 @@ void UiPass::AddText(Text& t, const Frame& f, const std::array<Vec2, 4>& screen,
   // The same corners in the label's local rectangle space, for modifiers.
   const float left = r.x + s0 * r.width, right = r.x + (s0 + ds) * r.width;
   const float top = r.y + t1 * r.height, bottom = r.y + (t1 - dt) * r.height;
-  const std::vector<Vec2> local = {{left, bottom}, {left, top},  {right, top},
-                                   {left, bottom}, {right, top}, {right, bottom}};
+  const std::vector<Vec2> local = {{left, bottom}, {left, top}, {right, top}, {left, bottom}, {right, top}, {right, bottom}};
   gl::ProgramSet* program = t.material.empty() ? nullptr : renderer_.Program(t.material);
   if (!program) program = renderer_.Program("UI/Default");
   AddTriangles(pos, uv, modified ? ModifiedColors(t, local, color) : std::vector<Vec4>(pos.size(), color),
@@ -350,17 +343,16 @@ GLuint UiPass::PictureFor(const RawImage& raw) {
   return p.texture.get();
 }
 
-void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const Vec4& color,
-                          GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
+void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const Vec4& color, GLuint texture,
+                          gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
   AddTriangles(pos, uv, std::vector<Vec4>(pos.size(), color), texture, program, clipRect);
 }
 
-void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv,
-                          const std::vector<Vec4>& colors, GLuint texture, gl::ProgramSet* program,
-                          const std::optional<Rect>& clipRect) {
+void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const std::vector<Vec4>& colors,
+                          GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect) {
   if (pos.empty() || !program) return;
-  const bool joins = !batches_.empty() && batches_.back().texture == texture &&
-                     batches_.back().program == program && batches_.back().clip == clipRect;
+  const bool joins = !batches_.empty() && batches_.back().texture == texture && batches_.back().program == program &&
+                     batches_.back().clip == clipRect;
   if (!joins) batches_.push_back({texture, program, clipRect, vertices_.size(), 0});
   for (size_t i = 0; i < pos.size(); ++i) vertices_.push_back({pos[i], uv[i], colors[i]});
   batches_.back().count += pos.size();
@@ -389,7 +381,15 @@ void UiPass::Flush(const Frame& f) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
+  if (f.ground) {
+    // Cut by the openings and kept under the rims, as the ground is: the
+    // scene just drawn left them marked in the stencil.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0x00);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -410,9 +410,8 @@ void UiPass::Flush(const Frame& f) {
     if (b.clip) {
       glEnable(GL_SCISSOR_TEST);
       const Rect c = *b.clip;
-      glScissor(static_cast<GLint>(std::floor(f.origin.x + c.x)),
-                static_cast<GLint>(std::floor(f.origin.y + c.y)), static_cast<GLsizei>(std::ceil(c.width)),
-                static_cast<GLsizei>(std::ceil(c.height)));
+      glScissor(static_cast<GLint>(std::floor(f.origin.x + c.x)), static_cast<GLint>(std::floor(f.origin.y + c.y)),
+                static_cast<GLsizei>(std::ceil(c.width)), static_cast<GLsizei>(std::ceil(c.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -421,6 +420,8 @@ void UiPass::Flush(const Frame& f) {
     ++renderer_.stats.drawCalls;
   }
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

@@ -47,8 +47,9 @@ class UiPass {
     Vec2 origin{0, 0};
     Vec2 viewOrigin{0, 0};  // the GL viewport's corner, in screen pixels
     Vec2 viewSize{1, 1};
-    Mat4 viewProj{1.0f};  // world-space canvases
+    Mat4 viewProj{1.0f};    // world-space canvases
     bool world = false;
+    bool ground = false;  // a world-space canvas lying at ground level
   };
 
  private:
@@ -81,13 +82,11 @@ class UiPass {
 
   void DrawList(const CanvasDrawList& list, const Frame& frame);
   void AddGraphic(Graphic& g, const Frame& frame);
-  void AddText(Text& t, const Frame& frame, const std::array<Vec2, 4>& screen,
-               const std::array<Vec4, 4>& clip);
-  void AddTriangles(const std::vector<Vec4>& clip, const std::vector<Vec2>& uv, const Vec4& color,
+  void AddText(Text& t, const Frame& frame, const std::array<Vec2, 4>& screen, const std::array<Vec4, 4>& clip);
+  void AddTriangles(const std::vector<Vec4>& clip, const std::vector<Vec2>& uv, const Vec4& color, GLuint texture,
+                    gl::ProgramSet* program, const std::optional<Rect>& clipRect);
+  void AddTriangles(const std::vector<Vec4>& clip, const std::vector<Vec2>& uv, const std::vector<Vec4>& colors,
                     GLuint texture, gl::ProgramSet* program, const std::optional<Rect>& clipRect);
-  void AddTriangles(const std::vector<Vec4>& clip, const std::vector<Vec2>& uv,
-                    const std::vector<Vec4>& colors, GLuint texture, gl::ProgramSet* program,
-                    const std::optional<Rect>& clipRect);
   // Vertex colours after the graphic's mesh modifier, if it has one.
   static std::vector<Vec4> ModifiedColors(Graphic& g, const std::vector<Vec2>& local, const Vec4& color);
   const CachedText* TextTexture(const TextRequest& request);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "services/promotion/ad_config.h"
@@ -19,6 +20,7 @@ const std::string kHeader =
 struct VersionCase {
   const char* text;
   std::optional<int> value;
+  friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class VersionTest : public ::testing::TestWithParam<VersionCase> {};
