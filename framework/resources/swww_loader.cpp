@@ -15,14 +15,14 @@ void SWWWLoader::RepeateCallBackDownLoad(const std::string& resPath, float jiang
 }
 
 engine::Routine SWWWLoader::KDownLoad(std::string resPath, CallBack callBack) {
-  engine::WebRequest request = engine::WebRequest::Get(resPath);
+  engine::WebRequest request = engine::WebRequest::Get(resPath, Limits);
   co_await request;
   if (!request.error().empty()) Log::Error(request.error());
   if (callBack) callBack(request);
 }
 
 engine::Routine SWWWLoader::DelayDownLoad(std::string resPath, float jiangeCallBackTime, CallBack callBack) {
-  engine::WebRequest request = engine::WebRequest::Get(resPath);
+  engine::WebRequest request = engine::WebRequest::Get(resPath, Limits);
   // A download that is over within its first frame reports only once, finished.
   co_await engine::NextFrame{};
   while (request.progress() < 1) {

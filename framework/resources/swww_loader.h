@@ -16,6 +16,9 @@ class SWWWLoader {
  public:
   using CallBack = std::function<void(const engine::WebRequest&)>;
 
+  // Time-outs and size bound of its requests: room for whole bundles.
+  static inline engine::WebLimits Limits{10, 30, size_t{64} << 20};
+
   // `callBack` runs once, when the request has finished (also after an error).
   static void DownLoad(const std::string& resPath, CallBack callBack);
   // The same, and while the download runs `callBack` also sees the
