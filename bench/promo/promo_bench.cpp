@@ -33,6 +33,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 #include "engine/render/offscreen.h"
+#include "engine/video/video_player.h"
 #include "framework/ui/ui_panel.h"
 #include "game/boot.h"
 #include "game/screens/ui_menu_panel.h"
@@ -121,16 +122,24 @@ struct Paced {
 
 struct Figures {
   double median, p99, cpu, ui;
+  int64_t pictures;
 };
 
-Figures Measure(Paced& paced, int frames, engine::OffscreenRenderer* out) {
+// `shown` counts the teaser's pictures since its last Play, which each new
+// video starts again.
+Figures Measure(Paced& paced, int frames, engine::OffscreenRenderer* out, const engine::VideoPlayer& player) {
   std::vector<double> times, ui;
   const double cpu0 = CpuMs();
+  int64_t pictures = 0, last = player.framesShown();
   for (int i = 0; i < frames; ++i) {
     times.push_back(paced.Step());
     if (out) ui.push_back(out->renderer().stats().uiMs);
+    const int64_t now = player.framesShown();
+    pictures += now >= last ? now - last : now;
+    last = now;
   }
-  return {Percentile(times, 0.5), Percentile(times, 0.99), (CpuMs() - cpu0) / frames, Percentile(ui, 0.5)};
+  return {Percentile(times, 0.5), Percentile(times, 0.99), (CpuMs() - cpu0) / frames, Percentile(ui, 0.5),
+          pictures};
 }
 
 // Start-up to the menu with the teaser playing, then the teaser's cost.
@@ -184,15 +193,13 @@ int Run(const std::string& url, int frames, bool drawn) {
         firstFrame, loaded, banner);
   }
   for (int i = 0; i < 30; ++i) paced.Step();
-  const int64_t shownBefore = teaser->Player->framesShown();
-  const Figures playing = Measure(paced, frames, out.get());
-  const int64_t pictures = teaser->Player->framesShown() - shownBefore;
+  const Figures playing = Measure(paced, frames, out.get(), *teaser->Player);
   VornAdManager::Instance()->HideVideo();
   for (int i = 0; i < 30; ++i) paced.Step();
-  const Figures still = Measure(paced, frames, out.get());
+  const Figures still = Measure(paced, frames, out.get(), *teaser->Player);
   std::printf(
       "%-9s menu with the teaser playing: median %.3f ms, p99 %.3f ms a frame (%lld video frames shown)\n",
-      drawn ? "drawn" : "headless", playing.median, playing.p99, static_cast<long long>(pictures));
+      drawn ? "drawn" : "headless", playing.median, playing.p99, static_cast<long long>(playing.pictures));
   std::printf("%-9s menu with the teaser hidden:  median %.3f ms, p99 %.3f ms a frame\n", "", still.median,
               still.p99);
   std::printf(
