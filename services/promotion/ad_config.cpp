@@ -52,6 +52,8 @@ const char* ChannelName(AppChannel channel) {
   return i < kChannelNames.size() ? kChannelNames[i] : "Tap";
 }
 
+std::vector<std::string> ChannelNames() { return {kChannelNames.begin(), kChannelNames.end()}; }
+
 std::optional<AppChannel> ChannelFromName(std::string_view name) {
   for (size_t i = 0; i < kChannelNames.size(); ++i) {
     if (name == kChannelNames[i]) return static_cast<AppChannel>(i);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sinkhole {
 
@@ -12,6 +13,8 @@ namespace sinkhole {
 enum class AppChannel { TestRes = 0, Google = 1, IOS = 2, Vornsoft = 3, Tap = 4, Ch4399 = 5 };
 
 const char* ChannelName(AppChannel channel);
+// Every channel's name, in the order of their numbers.
+std::vector<std::string> ChannelNames();
 // The channel of that exact name, or nothing.
 std::optional<AppChannel> ChannelFromName(std::string_view name);
 
