@@ -4,6 +4,7 @@
 // Pictures are kept in $SINKHOLE_RENDER_OUT when it is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -73,8 +74,19 @@ TEST_F(PromoRenderTest, TheMenuShowsTheBannerAndPlaysTheTeaser) {
   const auto frame = screen.GetComponent<engine::RawImage>()->bitmap;
   ASSERT_NE(frame, nullptr);
   EXPECT_LT(Difference(img, screen, *frame), 12);
+  // Which game's video comes first depends on which download ends first;
+  // every one of them is a scene, not one flat colour, so the comparison
+  // above could not pass over an empty box.
   const auto [vx, vy, vw, vh] = BoxOf(screen);
-  EXPECT_GT(MeanChroma(img, vx, vy, vw, vh), 25);
+  const auto luma = [](const Rgb& p) { return p.luma(); };
+  int darkest = 255, brightest = 0;
+  for (int y = vy + 2; y < vy + vh - 2; y += 3) {
+    for (int x = vx + 2; x < vx + vw - 2; x += 3) {
+      darkest = std::min(darkest, luma(At(img, x, y)));
+      brightest = std::max(brightest, luma(At(img, x, y)));
+    }
+  }
+  EXPECT_GT(brightest - darkest, 60);
 
   // The strip at the bottom with its icons: colourful squares on white.
   UiBannerPanel* banner = Shown<UiBannerPanel>(vorn::PanelRoot::PopPanel());

@@ -84,7 +84,7 @@ TEST_F(ManagerTest, AFirstRunFetchesEveryGameAndLeavesTheSameVersionUnwritten) {
 TEST_F(ManagerTest, TheSavedConfigurationIsTheServersHeaderAndTheCachedGames) {
   UseTwoGames();
   StartManager();
-  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  ASSERT_TRUE(WaitStill([&] { return TwoGamesLoaded(); }));
   Seconds(2.5);
   EXPECT_FALSE(fs::exists(Cache() / "config.txt")) << "written before 3 s";
   ASSERT_TRUE(RunUntil([&] { return fs::exists(Cache() / "config.txt"); }));
@@ -139,14 +139,24 @@ TEST_F(ManagerTest, AnUnreachableServerIsAskedAgainEveryFiveSecondsAndNothingEls
   VornAdManager::Settings.baseUrl = "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/";
   StartManager();
   std::vector<double> failures;
-  ASSERT_TRUE(RunUntil([&] {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (failures.size() < 3 && std::chrono::steady_clock::now() < end) {
+    // While a request is out the game's clock stands still, so that the
+    // intervals measure the retry and not how long a refusal takes here.
+    const int failed = log.Count("渠道文件下载失败，重新下载请求");
+    if (log.Count("版本检测...") > failed) {
+      world->Frame(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      Frames(1);
+    }
     if (log.Count("渠道文件下载失败，重新下载请求") > static_cast<int>(failures.size())) {
       failures.push_back(world->time().time);
     }
-    return failures.size() == 3;
-  }));
-  EXPECT_NEAR(failures[1] - failures[0], VornAdManager::kRetrySeconds, 0.3);
-  EXPECT_NEAR(failures[2] - failures[1], VornAdManager::kRetrySeconds, 0.3);
+  }
+  ASSERT_EQ(failures.size(), 3u);
+  EXPECT_NEAR(failures[1] - failures[0], VornAdManager::kRetrySeconds, 0.05);
+  EXPECT_NEAR(failures[2] - failures[1], VornAdManager::kRetrySeconds, 0.05);
   // One request per attempt: retries never pile up.
   EXPECT_LE(log.Count("版本检测..."), 4);
   EXPECT_EQ(log.Count("BundleId检测..."), 0);
