@@ -236,8 +236,6 @@ void SceneMgr::ShowArena(bool arena) {
   cityUsed_ = cityUsed_ || arena;
   if (SceneObject* city = LevelObj.get()) city->SetActive(arena);
   if (SceneObject* map = MapObj.get()) map->SetActive(!arena);
-  // The menu's stage waits below the ground at the origin, where a hole's pit would show it.
-  if (SceneObject* stage = TrStage.get()) stage->SetActive(!arena);
   FadeTowersLighter(arena);
   if (GKPlayer* level = gkPlayer.get()) level->object().SetActive(!arena);
 }

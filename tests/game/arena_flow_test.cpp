@@ -135,6 +135,7 @@ TEST_F(ArenaFlow, GoToMenuClearsTheArenaAndTheLevelModePlaysAsBefore) {
   EXPECT_TRUE(mgr().TrHole->activeSelf());
   EXPECT_TRUE(mgr().MapObj->activeSelf());
   EXPECT_FALSE(mgr().LevelObj->activeSelf());
+  EXPECT_FALSE(mgr().TrStage->activeSelf()) << "the shop's stage is only there with the shop";
   EXPECT_TRUE(level->object().activeSelf());
   EXPECT_EQ(rig().object().parent(), mgr().SceneCanvas.get());
   EXPECT_EQ(rig().transform().position(), engine::Vec3(0, 0, 0));
