@@ -10,6 +10,7 @@
 #include "game/level/gk_map_tool.h"
 #include "game/level/paizi.h"
 #include "game/skins/skin_effect.h"
+#include "game/world/role_components.h"
 #include "presentation/presentation_components.h"
 #include "presentation/language/language_mgr.h"
 #include "presentation/language/mul_language.h"
@@ -28,6 +29,7 @@ void RegisterGameComponents() {
   vorn::RegisterCoreComponents();
   RegisterPresentationComponents();
   ComponentRegistry::Register<GameStart>("GameStart");
+  RegisterRoleComponents();
   ComponentRegistry::Register<FollowCamera>("FollowCamera", [](FollowCamera& c, FieldReader& f) {
     f.ReadComponent("SceneCamera", c.sceneCamera);
   });

@@ -80,13 +80,33 @@ NavMeshSource NavMeshSurface::Collect() const {
   return source;
 }
 
-const NavMesh* NavMeshSurface::mesh() {
-  if (mesh_ || failed_) return mesh_.get();
-  std::string error;
-  mesh_ = NavMesh::Build(Collect(), settings, error);
+void NavMeshSurface::OnStart() { StartBuild(); }
+
+void NavMeshSurface::StartBuild() {
+  if (mesh_ || failed_ || pending_.valid()) return;
+  pending_ = std::async(std::launch::async, [source = Collect(), settings = settings] {
+    Built b;
+    b.mesh = NavMesh::Build(source, settings, b.error);
+    return b;
+  });
+}
+
+void NavMeshSurface::Adopt(Built built) {
+  mesh_ = std::move(built.mesh);
   if (!mesh_) {
     failed_ = true;
-    WriteLog(LogSeverity::Error, "navigation mesh of '" + object().name() + "' not built: " + error);
+    WriteLog(LogSeverity::Error, "navigation mesh of '" + object().name() + "' not built: " + built.error);
+  }
+}
+
+const NavMesh* NavMeshSurface::mesh() {
+  if (mesh_ || failed_) return mesh_.get();
+  if (pending_.valid()) {
+    Adopt(pending_.get());
+  } else {
+    Built b;
+    b.mesh = NavMesh::Build(Collect(), settings, b.error);
+    Adopt(std::move(b));
   }
   return mesh_.get();
 }

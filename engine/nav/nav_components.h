@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,23 +12,38 @@ namespace engine {
 
 // The walkable ground of a level: a rectangle centred on this object, minus
 // the footprints of the solid box colliders in the obstacle groups, with the
-// areas its NavArea descendants mark. Built the first time an agent needs
-// it, from the scene as it stands then, so that a level nobody walks in
-// costs nothing.
+// areas its NavArea descendants mark.
+//
+// A level that is never switched on never builds its mesh. The first frame
+// it is on, the scene is read and the mesh is built on a worker thread; the
+// first agent that needs it waits for it (or builds it at once if nothing
+// started a build), so every run sees the same mesh at the same moment.
 class NavMeshSurface final : public Component {
  public:
   Vec2 size{100, 100};                 // of the ground, on x and z
   std::vector<std::string> obstacles;  // paths below this object
   NavBuildSettings settings;
 
-  // The mesh, built on first use; nothing when it cannot be built (logged once).
+  // The mesh; nothing when it cannot be built (logged once).
   const NavMesh* mesh();
   bool built() const { return mesh_ != nullptr; }
+  bool building() const { return pending_.valid(); }
+  // Reads the scene now and builds from it on a worker thread.
+  void StartBuild();
   // What the mesh is built from, as the scene stands now.
   NavMeshSource Collect() const;
 
+  void OnStart() override;
+
  private:
+  struct Built {
+    std::unique_ptr<NavMesh> mesh;
+    std::string error;
+  };
+  void Adopt(Built built);
+
   std::unique_ptr<NavMesh> mesh_;
+  std::future<Built> pending_;  // joined when the surface goes
   bool failed_ = false;
 };
 

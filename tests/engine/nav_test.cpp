@@ -112,6 +112,22 @@ TEST_F(Nav, AnAgentFindsTheMeshWithinItsReachOnly) {
   EXPECT_EQ(far->transform().position(), Vec3(60, 0, 0)) << "moved although it is on no mesh";
 }
 
+TEST_F(Nav, TheFirstFrameOnBuildsOnAWorkerAndTheFirstAgentWaitsForIt) {
+  std::string error;
+  const auto reference = NavMesh::Build(surface->Collect(), surface->settings, error);
+  ASSERT_TRUE(reference) << error;
+  level->SetActive(false);
+  Frames(3);
+  EXPECT_FALSE(surface->building() || surface->built()) << "a level that is off started its mesh";
+  level->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(surface->building() || surface->built());
+  NavMeshAgent* agent = Walker({-15, 0, -15});
+  EXPECT_TRUE(agent->Move({0.5f, 0, 0}));
+  ASSERT_TRUE(surface->built());
+  EXPECT_EQ(surface->mesh()->polygonCount(), reference->polygonCount());
+}
+
 TEST_F(Nav, AGroundWithoutAreaBuildsNothingAndAgentsStandStill) {
   surface->size = {0, 40};
   NavMeshAgent* agent = Walker({1, 0, 1});
