@@ -802,6 +802,7 @@ def city_level():
             people += lot.people
     grounds += street_marks() + border()
     return obj(name="Level_1", components=[
+        comp("SceneTools", TrBuildings="TrBuildings", TrPeople="TrPeople"),
         comp("NavMeshSurface", size=[2 * HALF, 2 * HALF], obstacles=["TrBuildings"], cellSize=0.5, agentRadius=0.3),
     ], children=[
         obj(name="Directional Light", rotation=[52, -35, 0], components=[

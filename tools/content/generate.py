@@ -51,6 +51,7 @@ def content():
     files.update(city.all_city())
     files["Prefabs/Debug/ScreenLog.json"] = scene.screen_log()
     files.update(holes.all_holes())
+    files.update(holes.all_arena_holes())
     files.update(holes.all_skins())
     files.update(holes.all_effects())
     files["Effects/TX_Big.json"] = holes.grow_effect()
