@@ -88,6 +88,29 @@ void BM_CityNavMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The city made at start-up and switched off, as the game does, then switched
+// on: the activation itself, and its first second, while the bodies settle.
+void BM_CityFirstSecondOn(benchmark::State& state) {
+  double activationMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto city = std::make_unique<City>();
+    city->root->SetActive(false);
+    city->Frames(2);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    city->root->SetActive(true);
+    activationMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    city->Frames(60);
+    state.PauseTiming();
+    city.reset();
+    state.ResumeTiming();
+  }
+  state.counters["activation_ms"] = activationMs;
+}
+BENCHMARK(BM_CityFirstSecondOn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // After 20 simulated seconds every spawner has made its walkers and every
 // body has come to rest.
 void BM_CityFrame(benchmark::State& state) {

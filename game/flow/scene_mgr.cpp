@@ -45,7 +45,7 @@ void SceneMgr::OnCreate() {
   PhysicSetting::Init();
   SceneCanvas = Load("Prefabs/SceneCanvas", &object());
   LevelObj = Load("Prefabs/Levels/Level_1", SceneCanvas.get());
-  // The city stands where the track does; off, it draws, simulates and spawns nothing.
+  // Built active so that it registers its buildings, then put away until a match.
   if (SceneObject* city = LevelObj.get()) city->SetActive(false);
   MapObj = Load("Prefabs/Maps/Map_1", SceneCanvas.get());
   if (SceneObject* map = MapObj.get()) MapTool = map->GetComponent<GKMapTool>();

@@ -752,7 +752,7 @@ def generate_nodes():
     for j, row in enumerate(LAYOUT):
         for i, kind in enumerate(row):
             if kind in "PS":
-                nodes.append((BLOCKS[i], BLOCKS[j] + (0 if kind == "P" else -9.0)))
+                nodes.append((BLOCKS[i], BLOCKS[j] + (7.0 if kind == "P" else -9.0)))
     return obj(name="Tr_GenerateNodes", children=[
         obj(name="Node%d" % k, position=[x, 0, z]) for k, (x, z) in enumerate(nodes)])
 
