@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "framework/core/log.h"
 #include "framework/core/log_capture.h"
 #include "game/game_components.h"
 #include "game/world/base_role.h"
@@ -172,6 +173,7 @@ TEST_F(Pedestrians, ASpawnerOfAnInactiveLevelDoesNothingUntilItIsOn) {
 
 TEST_F(Pedestrians, ASpawnerWithoutItsTemplateLogsOnceAndMakesNoWalker) {
   testing_support::TempAssets empty;
+  vorn::Log::IsOpen = true;  // a game started by another test shuts it
   core_tests::LogCapture log;
   auto* spawner = SceneObject::Create("Spawner")->AddComponent<NpcSpawner>();
   spawner->MaxCount = 4;
