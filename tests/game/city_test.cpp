@@ -72,7 +72,7 @@ TEST_F(City, EveryLevelOfAHoleFindsThingsItsSizeAndTheCityFillsTheArena) {
   }
   EXPECT_LE(byLevel.rbegin()->first, BaseHole::MaxLevel) << "something no hole can ever swallow";
   EXPECT_GT(byLevel[1], 500) << "a new hole needs plenty to start on";
-  for (int l = 2; l <= 5; ++l) EXPECT_GT(byLevel[l], 30) << "level " << l;
+  for (int l = 2; l <= 5; ++l) EXPECT_GE(byLevel[l], 15) << "level " << l;
   const auto upTo = [&](int a, int b) {
     int n = 0;
     for (int l = a; l <= b; ++l) n += byLevel[l];

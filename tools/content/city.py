@@ -31,12 +31,12 @@ ROAD = 3.0                        # half width of a road
 
 # Block kinds by row (south to north) and column (west to east): R houses,
 # C shops, M offices, T towers, U one high-rise among shops, G the stadium,
-# L the landmark tower, P park, S the square.
+# H the shopping centre, L the landmark tower, P park, S the square.
 LAYOUT = [
     "RCRPC",
     "RLUMR",
     "PMSTC",
-    "CTMGR",
+    "CTMGH",
     "RCPUR",
 ]
 
@@ -161,10 +161,11 @@ def prop_templates():
         cylinder("Trunk", 0, 0.5, 3.0, "#7a4a21"),
         part("Crown", [0, 4.4, 0], [3.4, 4.2, 3.4], "#2f9e44", mesh_name="sphere"),
     ])
-    t["Pine"] = swallowable("Pine", (2.2, 5.5, 2.2), [
-        cylinder("Trunk", 0, 0.3, 1.2, "#7a4a21"),
-        part("Low", [0, 2.2, 0], [2.2, 2.2, 2.2], "#2b8a3e", rotation=[0, 45, 0]),
-        part("High", [0, 4.0, 0], [1.4, 2.0, 1.4], "#2f9e44", rotation=[0, 45, 0]),
+    t["Pine"] = swallowable("Pine", (2.2, 5.4, 2.2), [
+        cylinder("Trunk", 0, 0.3, 1.0, "#7a4a21"),
+        cylinder("Low", 1.0, 2.2, 1.4, "#2b8a3e"),
+        cylinder("Mid", 2.4, 1.6, 1.3, "#2f9e44"),
+        cylinder("Top", 3.7, 0.9, 1.7, "#37b24d"),
     ])
     t["Kiosk"] = swallowable("Kiosk", (2.4, 2.8, 2.0), [
         part("Body", [0, 1.1, 0], [2.2, 2.2, 1.8], "#fff3bf"),
@@ -440,8 +441,8 @@ def residential(lot):
     """Houses in a grid of lots, with gardens; one block in two has a block
     of flats on four lots in a corner."""
     rng = lot.rng
-    n = rng.choice([5, 5, 6])
-    flats = rng.random() < 0.5
+    n = rng.choice([5, 6, 6])
+    flats = rng.random() < 0.7
     corner = (rng.choice([0, n - 2]), rng.choice([0, n - 2]))
     if flats:
         pitch = 2 * INNER / n
@@ -464,7 +465,7 @@ def residential(lot):
         floors = rng.choice([1, 1, 2, 2, 3])
         lot.add_building(house(rng, lot.id("House"), w, d, floors, facing(a, b, n)), x, z)
         gardens.append((x, z, room))
-    fill_grid(lot, n, make, gap=1.0)
+    fill_grid(lot, n, make, gap=0.9)
     # Gardens once every house stands, in the room the houses left.
     for x, z, room in gardens:
         for _ in range(2):
@@ -474,16 +475,17 @@ def residential(lot):
 
 def commercial(lot):
     rng = lot.rng
-    n = 3
+    n = rng.choice([3, 4])
+    middle = (1,) if n == 3 else (1, 2)
 
     def make(x, z, room, a, b):
-        if a == 1 and b == 1:
+        if a in middle and b in middle:
             # A car park in the middle of the block.
-            for k in range(4):
-                lot.add_prop("Car_%d" % rng.randrange(len(CAR_COLORS)), x - 4.5 + 3 * k, z, 0)
-            lot.add_prop("Kiosk", x, z + 4.5)
+            for k in range(3):
+                lot.add_prop("Car_%d" % rng.randrange(len(CAR_COLORS)), x - 3 + 2.9 * k, z - 1.5, 0)
+            lot.add_prop(rng.choice(["Kiosk", "Stall", "Vending", "Bush"]), x, z + 3)
             return
-        w = round(rng.uniform(room * 0.6, room * 0.85), 1)
+        w = round(rng.uniform(room * 0.72, room * 0.92), 1)
         d = round(rng.uniform(room * 0.5, room * 0.8), 1)
         lot.add_building(shop(rng, lot.id("Shop"), w, d, rng.choice([1, 2, 2, 3]), facing(a, b, n)), x, z)
     fill_grid(lot, n, make, gap=1.5)
@@ -491,7 +493,7 @@ def commercial(lot):
 
 def offices(lot):
     rng = lot.rng
-    n = rng.choice([2, 3])
+    n = 2
 
     def make(x, z, room, a, b):
         w = round(rng.uniform(room * 0.7, room * 0.92), 1)
@@ -544,10 +546,10 @@ def towers(lot):
     for k, (a, b) in enumerate([(0, 0), (1, 0), (0, 1), (1, 1)]):
         x, z = -INNER / 2 + a * INNER, -INNER / 2 + b * INNER
         if k in big:
-            s = round(rng.uniform(15.0, 17.0), 1)
+            s = round(rng.uniform(16.0, 17.5), 1)
             lot.add_building(tower(rng, lot.id("Tower"), s, s, round(rng.uniform(40, 70), 1)), x, z)
         else:
-            s = round(rng.uniform(10.0, 13.0), 1)
+            s = round(rng.uniform(12.0, 15.0), 1)
             lot.add_building(office(rng, lot.id("Office"), s, s, round(rng.uniform(18, 30), 1), glass=True), x, z)
 
 
@@ -568,8 +570,13 @@ def park(lot):
             if pond and qx == 1 and qz == 1:
                 lot.grounds.append(ground(lot.id("Pond"), (lot.cx + cx, lot.cz + cz), (12, 10), WATER,
                                           GROUND_Y["path"], roles.AREA_YARD))
+                # Water jets that leap out of the pond and sink back, for ever.
+                for k, (jx, jz) in enumerate([(-3, 0), (0, 1.5), (3, 0)]):
+                    lot.grounds.append(obj(name=lot.id("Jet"), position=[lot.cx + cx + jx, -10, lot.cz + cz + jz],
+                                           scale=[0.3 + 0.1 * k, 2.5, 0.3 + 0.1 * k],
+                                           components=[mesh("cylinder", "#d0ebff", cast=False), comp("BuildingAnim")]))
                 continue
-            for _ in range(5):
+            for _ in range(7):
                 x, z = cx + rng.uniform(-6.5, 6.5), cz + rng.uniform(-6.5, 6.5)
                 lot.add_prop(rng.choice(["Tree", "Tree", "TreeBig", "Pine", "Bush"]), x, z)
             kind = rng.choice(["picnic", "play", "people"])
@@ -578,7 +585,7 @@ def park(lot):
                 lot.add_prop("PicnicTable", cx - 2, cz + 2, rng.choice([0, 90]))
             elif kind == "play":
                 lot.add_prop("Slide", cx, cz, rng.choice([0, 90, 180, 270]))
-            for _ in range(6):
+            for _ in range(8):
                 lot.add_person(cx + rng.uniform(-5, 5), cz + rng.uniform(-5, 5))
     lot.add_prop("FountainSmall", 0, 0)
     for k in range(4):
@@ -607,14 +614,31 @@ def square(lot):
     lot.add_prop("Billboard", 0, 16.5, 180)
     lot.add_prop("Kiosk", 11, -3, 270)
     lot.add_prop("Vending", -11, 3, 90)
-    for _ in range(60):
+    for _ in range(80):
         a = rng.uniform(0, 2 * math.pi)
         d = rng.uniform(6.2, 13)
         lot.add_person(d * math.cos(a), d * math.sin(a))
 
 
+def mall(lot):
+    """A shopping centre of 30 by 22 with its car park."""
+    rng = lot.rng
+    w, d, h = 30.0, 22.0, 11.0
+    parts = [
+        part("Walls", [0, h / 2, 0], [w, h, d], "#f8f0fc", shader=WINDOWS),
+        part("Entrance", [0, 4.0, d / 2 + 0.6], [9, 8, 1.2], "#74c0fc", shader=GLASS),
+        part("Sign", [0, h + 1.2, d / 2 - 1], [12, 2.4, 0.6], "#e64980"),
+        part("Roof", [0, h + 0.3, -2], [w - 6, 0.6, d - 8], "#adb5bd"),
+    ]
+    lot.add_building(swallowable(lot.id("Mall"), (w, h + 2.4, d), parts), 0, -INNER + d / 2 + 0.8)
+    for row in (6.0, 12.5):
+        for k in range(8):
+            if rng.random() < 0.8:
+                lot.add_prop("Car_%d" % rng.randrange(len(CAR_COLORS)), -15 + 4.2 * k, row, rng.choice([0, 180]))
+
+
 FILL = {"R": residential, "C": commercial, "M": offices, "T": towers, "U": highrise, "G": stadium,
-        "L": landmark_block, "P": park, "S": square}
+        "H": mall, "L": landmark_block, "P": park, "S": square}
 INNER_GROUND = {"P": (GRASS, roles.AREA_SQUARE), "S": (PLAZA, roles.AREA_SQUARE)}
 
 
@@ -640,12 +664,12 @@ def pavement_props(lot, rng):
             lot.add_prop(kind, x, z, turn, limit=PLATE + 0.7)
             along += 4.4
             k += 1
-        for _ in range(5):
+        for _ in range(6):
             along = rng.uniform(-15.5, 15.5)
             x, z = at(along, rng.uniform(1.3, 2.0))
             lot.add_prop(rng.choice(["Hydrant", "Bin", "Bin", "Bench", "FlowerPot", "Mailbox", "Bollard",
                                      "Vending", "PhoneBooth", "Bush"]), x, z, turn)
-        for _ in range(rng.choice([1, 2, 2, 3])):
+        for _ in range(rng.choice([2, 3, 3, 4])):
             x, z = at(rng.uniform(-16, 16), rng.uniform(1.2, 2.1))
             lot.add_person(x, z)
 
@@ -653,7 +677,7 @@ def pavement_props(lot, rng):
 def street_cars(lot, rng):
     """Parked cars along the kerbs of the block, a bus at a stop now and then."""
     for side in range(4):
-        if rng.random() < 0.3:
+        if rng.random() < 0.15:
             continue
         turn = [90, 180, 270, 0][side]
         d = PLATE + 1.5
