@@ -736,7 +736,7 @@ def street_marks():
         for sz in STREETS:
             for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 # The arm of the crossing at (sx, sz) that leads off along (dx, dz).
-                x, z = sx + dx * (ROAD + 1.4), sz + dz * (ROAD + 1.4)
+                x, z = sx + dx * (ROAD + 1.7), sz + dz * (ROAD + 1.7)
                 if abs(x) > HALF - 5 or abs(z) > HALF - 5:
                     continue
                 # An arm along x crosses the street that runs along x: walked
@@ -744,7 +744,7 @@ def street_marks():
                 across_x = dx != 0
                 crossings.append(obj(
                     name="Crossing_%d_%d_%d%d" % (sx, sz, dx, dz), position=[x, GROUND_Y["marking"], z],
-                    rotation=[0, 90 if across_x else 0, 0], scale=[2 * ROAD / 10, 1, 0.22],
+                    rotation=[0, 90 if across_x else 0, 0], scale=[2 * ROAD / 10, 1, 0.28],
                     components=[comp("GroundSurface"),
                                 mesh("plane", "#ffffff", texture="Textures/City/zebra", cast=False),
                                 comp("NavArea", area=roles.AREA_CROSSING, size=[10, 10])]))
