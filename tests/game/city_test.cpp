@@ -91,6 +91,28 @@ TEST_F(City, EveryLevelOfAHoleFindsThingsItsSizeAndTheCityFillsTheArena) {
   EXPECT_EQ(SceneTools::GetSceneObj.get(), &level);
 }
 
+// The game keeps the city off until a match: off, it has no bodies in the
+// physics world, makes no walkers and builds no navigation mesh.
+TEST_F(City, ASwitchedOffCityCostsNothingUntilItIsOn) {
+  Boot();
+  SceneObject& level = *mgr().LevelObj;
+  ASSERT_FALSE(level.activeSelf());
+  Frames(10 * 60);
+  const size_t bodiesOff = world->physics().bodyCount();
+  auto* surface = level.GetComponent<engine::NavMeshSurface>();
+  EXPECT_FALSE(surface->built() || surface->building());
+  EXPECT_TRUE(NPCPool::_npcBuffer.empty());
+  for (const auto* s : level.GetComponentsInChildren<sinkhole::NpcSpawner>(true))
+    EXPECT_TRUE(s->NpcList.empty());
+
+  level.SetActive(true);
+  Frames(1);
+  EXPECT_GE(world->physics().bodyCount(), bodiesOff + SceneTools::Buildings.size());
+  EXPECT_TRUE(surface->built() || surface->building()) << "the mesh starts on the city's first frame on";
+  Frames(4 * 60);
+  EXPECT_FALSE(NPCPool::_npcBuffer.empty());
+}
+
 TEST_F(City, SpawnNodesLieOnOpenGroundAndEverySpawnerReachesThePavements) {
   SceneObject& level = ShowCity();
   const engine::NavMesh* mesh = level.GetComponent<engine::NavMeshSurface>()->mesh();

@@ -2,6 +2,7 @@
 // the pool of walkers that are out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -89,16 +90,17 @@ TEST_F(Pedestrians, EveryNewHeadingTurnsAtLeastAQuarter) {
 TEST_F(Pedestrians, AFreeWalkerKeepsItsHeadingAndFacesIt) {
   SceneObject* level = Ground();
   NPC* npc = Walker(level, {-12, 0, -12}, 0);
-  npc->MoveAngle = 90;  // +z: along the wall, never into it
-  npc->Radians = 90 * engine::kDeg2Rad;
+  npc->MoveAngle = 30;  // 30° from +x towards +z: clear of the wall for the whole walk
+  npc->Radians = 30 * engine::kDeg2Rad;
   Seconds(10);
-  EXPECT_EQ(npc->MoveAngle, 90) << "a walker at walking speed was judged stuck";
-  EXPECT_NEAR(npc->transform().position().z, -12 + 1.5f * 10, 0.5f);
-  EXPECT_NEAR(npc->transform().position().x, -12, 1e-3f);
-  // The model faces the heading: its forward is +z.
+  EXPECT_EQ(npc->MoveAngle, 30) << "a walker at walking speed was judged stuck";
+  const Vec3 walked = npc->transform().position() - Vec3(-12, 0, -12);
+  EXPECT_NEAR(walked.x, 15 * std::cos(30 * engine::kDeg2Rad), 0.5f);
+  EXPECT_NEAR(walked.z, 15 * std::sin(30 * engine::kDeg2Rad), 0.5f);
+  // The model faces where it walks (its forward is +z).
   const Vec3 forward = npc->TrModel->transform().forward();
-  EXPECT_NEAR(forward.x, 0, 1e-4f);
-  EXPECT_NEAR(forward.z, 1, 1e-4f);
+  EXPECT_NEAR(forward.x, std::cos(30 * engine::kDeg2Rad), 1e-4f);
+  EXPECT_NEAR(forward.z, std::sin(30 * engine::kDeg2Rad), 1e-4f);
 }
 
 TEST_F(Pedestrians, AWalkerPressedAgainstAWallTurnsWithinASecond) {
