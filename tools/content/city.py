@@ -104,18 +104,17 @@ def place(template, name, x, z, turn=0.0):
 
 def prop_templates():
     t = {}
+    # Props are drawn with as few parts as still read: a city holds well over a
+    # thousand of them, and every part is one more thing to draw.
     t["Hydrant"] = swallowable("Hydrant", (0.45, 0.85, 0.45), [
         cylinder("Body", 0, 0.36, 0.7, "#e03131"),
-        cylinder("Cap", 0.7, 0.26, 0.15, "#c92a2a"),
-        part("Arms", [0, 0.45, 0], [0.48, 0.12, 0.12], "#c92a2a"),
+        part("Arms", [0, 0.5, 0], [0.45, 0.14, 0.14], "#c92a2a"),
     ])
     t["Bin"] = swallowable("Bin", (0.6, 0.95, 0.6), [
-        cylinder("Body", 0, 0.56, 0.85, "#2b8a3e"),
-        cylinder("Lid", 0.85, 0.6, 0.1, "#237032"),
+        cylinder("Body", 0, 0.58, 0.95, "#2b8a3e"),
     ])
     t["Bollard"] = swallowable("Bollard", (0.3, 0.9, 0.3), [
-        cylinder("Post", 0, 0.26, 0.9, "#495057"),
-        cylinder("Band", 0.62, 0.28, 0.12, "#fcc419"),
+        cylinder("Post", 0, 0.26, 0.9, "#fcc419"),
     ])
     t["Cone"] = swallowable("Cone", (0.45, 0.7, 0.45), [
         part("Base", [0, 0.03, 0], [0.45, 0.06, 0.45], "#212529"),
@@ -132,14 +131,11 @@ def prop_templates():
     ])
     t["Lamp"] = swallowable("Lamp", (0.5, 4.6, 0.5), [
         cylinder("Post", 0, 0.16, 4.4, "#343a40"),
-        part("Arm", [0, 4.35, 0.35], [0.12, 0.12, 0.8], "#343a40"),
-        part("Light", [0, 4.25, 0.7], [0.4, 0.18, 0.5], "#fff3bf"),
+        part("Light", [0, 4.35, 0.45], [0.36, 0.2, 0.9], "#fff3bf"),
     ])
     t["Bench"] = swallowable("Bench", (1.4, 0.95, 0.55), [
-        part("Seat", [0, 0.45, 0], [1.4, 0.08, 0.45], "#a0522d"),
-        part("Back", [0, 0.75, -0.2], [1.4, 0.35, 0.07], "#a0522d"),
-        part("LegL", [-0.6, 0.22, 0], [0.08, 0.44, 0.4], "#343a40"),
-        part("LegR", [0.6, 0.22, 0], [0.08, 0.44, 0.4], "#343a40"),
+        part("Seat", [0, 0.25, 0.03], [1.4, 0.5, 0.45], "#a0522d"),
+        part("Back", [0, 0.72, -0.2], [1.4, 0.46, 0.08], "#8d4a26"),
     ])
     t["Vending"] = swallowable("Vending", (1.0, 1.85, 0.8), [
         part("Body", [0, 0.925, 0], [1.0, 1.85, 0.8], "#e64980"),
@@ -241,8 +237,7 @@ def car(color, small=False, sign=False):
     w, l = (1.6, 2.9) if small else (1.9, 4.2)
     parts = [
         part("Body", [0, 0.55, 0], [w, 0.7, l], color),
-        part("Cabin", [0, 1.12, -0.1 * l], [w * 0.86, 0.5, l * 0.52], "#343a40"),
-        part("Roof", [0, 1.4, -0.1 * l], [w * 0.8, 0.06, l * 0.46], color),
+        part("Cabin", [0, 1.15, -0.1 * l], [w * 0.86, 0.55, l * 0.52], "#343a40"),
         part("Wheels", [0, 0.3, 0], [w + 0.06, 0.5, l * 0.7], "#212529"),
     ]
     if sign:

@@ -99,13 +99,19 @@ def box_part(name, center, size, color, rotation=None):
     return obj(name=name, position=center, rotation=rotation, scale=list(size), components=[mesh("box", color)])
 
 
-def model(idle):
-    """The figure and its clips: "Idle" (the given one), "Walk" and "Run"."""
+def model(idle, legs=True):
+    """The figure and its clips: "Idle" (the given one), "Walk" and "Run". A
+    figure that never walks stands on both legs in one box (one part fewer
+    to draw, for the crowds of the squares)."""
     limbs = []
     for limb, size, color in (("LegL", LEG, TROUSERS[0]), ("LegR", LEG, TROUSERS[0]),
                               ("ArmL", ARM, SHIRTS[1]), ("ArmR", ARM, SHIRTS[1])):
+        if limb.startswith("Leg") and not legs:
+            continue
         pos, rot = limb_pose(limb)
         limbs.append(box_part(limb, pos, size, color, rot))
+    if not legs:
+        limbs.insert(0, box_part("Legs", [0, LEG[1] / 2, 0], (0.4, LEG[1], LEG[2]), TROUSERS[0]))
     clips = [idle, swing_clip("Walk", 1.6, 28, 22), swing_clip("Run", 1.0, 45, 40)]
     return obj(name="Model", components=[comp("MeshAnimator", speed=1, playOnEnable="Idle", clips=clips)], children=[
         box_part("Torso", [0, 1.11, 0], (0.44, 0.62, 0.26), SHIRTS[1]),
@@ -117,7 +123,7 @@ def model(idle):
 def look():
     return comp("RoleLook", Groups=[
         {"parts": ["Model/Torso", "Model/ArmL", "Model/ArmR"], "colors": SHIRTS},
-        {"parts": ["Model/LegL", "Model/LegR"], "colors": TROUSERS},
+        {"parts": ["Model/LegL", "Model/LegR", "Model/Legs"], "colors": TROUSERS},
         {"parts": ["Model/Head"], "colors": SKINS},
         {"parts": ["Model/Hair"], "colors": HAIR},
     ])
@@ -140,7 +146,7 @@ def stander(idle):
         comp("BaseRole", Action=".", TrModel="Model"),
         comp("RoleAction", Speed=1.0),
         look(),
-    ], children=[model(idle)])
+    ], children=[model(idle, legs=False)])
 
 
 STANDERS = {"Stand_0": idle_clip(), "Stand_1": wave_clip(), "Stand_2": cheer_clip(), "Stand_3": talk_clip()}
