@@ -86,7 +86,7 @@ void UiGKPlayPanel::Show() {
 
 void UiGKPlayPanel::ShowLevel() {
   SetText(CurLab.get(), std::to_string(CommonData::UserData.Level));
-  SetText(NextLab.get(), std::to_string(CommonData::UserData.Level + 1));
+  SetText(NextLab.get(), std::to_string(CommonData::UserData.NextLevel()));
 }
 
 void UiGKPlayPanel::Update() {
@@ -118,6 +118,8 @@ void UiGKPlayPanel::StopSteering() {
 }
 
 void UiGKPlayPanel::DragHandler(const engine::Vec2& delta) {
+  // A finger that was already down, or a key, must not steer behind the quit prompt.
+  if (CommonData::IsSuspended) return;
   const float x = delta.x;
   if (SceneObject* tips = OperateTips.get(); tips && tips->activeSelf()) tips->SetActive(false);
   CommonData::GameStart = true;
@@ -164,7 +166,7 @@ void UiGKPlayPanel::ResetHandler() {
 }
 
 void UiGKPlayPanel::AdDone() {
-  CommonData::UserData.Level += 1;
+  CommonData::UserData.Level = CommonData::UserData.NextLevel();
   ResetHandler();
   ShowLevel();
 }
