@@ -99,10 +99,12 @@ TEST_P(CityPoses, TheCityIsVariedFromTheArenaCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arena, CityPoses,
-                         ::testing::Values(Pose{"city_play_pose", {24, 0, 24}, 1},
+                         ::testing::Values(Pose{"city_play_pose", {24, 0, 4}, 1},
                                            Pose{"city_level_5", {-24, 0, -30}, 5},
                                            Pose{"city_level_12", {0, 0, -24}, 12},
-                                           Pose{"city_level_20", {-24, 0, 24}, 20}),
+                                           Pose{"city_level_20", {-24, 0, 24}, 20},
+                                           // From the southern edge the top pose looks over the whole city.
+                                           Pose{"city_whole", {0, 0, -56}, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -125,10 +125,11 @@ def prop_templates():
         part("Box", [0, 0.85, 0], [0.55, 0.9, 0.5], "#1c7ed6"),
         part("Foot", [0, 0.2, 0], [0.2, 0.4, 0.2], "#343a40"),
     ])
-    t["FlowerPot"] = swallowable("FlowerPot", (0.9, 0.95, 0.9), [
-        part("Pot", [0, 0.3, 0], [0.9, 0.6, 0.9], "#c08457"),
-        part("Flowers", [0, 0.75, 0], [0.75, 0.4, 0.75], "#f06595"),
-    ])
+    for i, flowers in enumerate(["#f06595", "#fcc419", "#ff6b6b", "#cc5de8"]):
+        t["FlowerPot_%d" % i] = swallowable("FlowerPot", (0.9, 0.95, 0.9), [
+            part("Pot", [0, 0.3, 0], [0.9, 0.6, 0.9], "#c08457"),
+            part("Flowers", [0, 0.75, 0], [0.75, 0.4, 0.75], flowers),
+        ])
     t["Lamp"] = swallowable("Lamp", (0.5, 4.6, 0.5), [
         cylinder("Post", 0, 0.16, 4.4, "#343a40"),
         part("Light", [0, 4.35, 0.45], [0.36, 0.2, 0.9], "#fff3bf"),
@@ -330,6 +331,8 @@ class Lot:
         return True
 
     def add_prop(self, template, x, z, turn=0.0, limit=PLATE):
+        if template == "FlowerPot":
+            template = "FlowerPot_%d" % self.rng.randrange(4)
         size = collider_size(PROPS["Prefabs/City/%s.json" % template])
         if not self.fits(x, z, size, turn, limit=limit):
             return False
@@ -696,10 +699,10 @@ def street_cars(lot, rng):
 
 
 def lane_texture():
-    """A road's centre line: white dashes on asphalt, along the texture's v."""
+    """A road's centre line: yellow dashes on asphalt, along the texture's v."""
     def px(x, y):
         dash = (y // 16) % 2 == 0 and 2 <= x <= 5
-        return (245, 245, 240, 255) if dash else ASPHALT_RGB + (255,)
+        return (255, 212, 59, 255) if dash else ASPHALT_RGB + (255,)
     return png_bytes(8, 128, px)
 
 
