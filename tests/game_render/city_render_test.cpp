@@ -99,7 +99,7 @@ TEST_P(CityPoses, TheCityIsVariedFromTheArenaCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arena, CityPoses,
-                         ::testing::Values(Pose{"city_play_pose", {24, 0, 4}, 1},
+                         ::testing::Values(Pose{"city_play_pose", {28, 0, 4}, 1},
                                            Pose{"city_level_5", {-24, 0, -30}, 5},
                                            Pose{"city_level_12", {0, 0, -24}, 12},
                                            Pose{"city_level_20", {-24, 0, 24}, 20},

@@ -256,19 +256,20 @@ def van(color):
 
 
 def truck(color):
-    return swallowable("Truck", (2.5, 3.4, 6.5), [
-        part("Cab", [0, 1.3, 2.45], [2.4, 2.2, 1.6], "#e03131"),
-        part("Box", [0, 1.85, -0.8], [2.5, 3.1, 4.8], color),
-        part("Wheels", [0, 0.35, 0], [2.56, 0.7, 5.0], "#212529"),
+    """A lorry of 7.4: the first vehicle that needs an opening of 9 (level 5)."""
+    return swallowable("Truck", (2.5, 3.4, 7.4), [
+        part("Cab", [0, 1.3, 2.9], [2.4, 2.2, 1.6], "#e03131"),
+        part("Box", [0, 1.85, -0.75], [2.5, 3.1, 5.6], color),
+        part("Wheels", [0, 0.35, 0], [2.56, 0.7, 5.8], "#212529"),
     ])
 
 
 def bus(color):
-    """A city bus: 7 long, for an opening of 7 (level 4)."""
-    return swallowable("Bus", (2.5, 3.2, 7.0), [
-        part("Body", [0, 1.75, 0], [2.5, 2.5, 7.0], color, shader=WINDOWS),
-        part("Skirt", [0, 0.45, 0], [2.4, 0.5, 6.8], "#343a40"),
-        part("Roof", [0, 3.05, 0], [2.3, 0.15, 6.4], "#f8f9fa"),
+    """A city bus of 7.6, for an opening of 9 (level 5)."""
+    return swallowable("Bus", (2.5, 3.2, 7.6), [
+        part("Body", [0, 1.75, 0], [2.5, 2.5, 7.6], color, shader=WINDOWS),
+        part("Skirt", [0, 0.45, 0], [2.4, 0.5, 7.4], "#343a40"),
+        part("Roof", [0, 3.05, 0], [2.3, 0.15, 7.0], "#f8f9fa"),
     ])
 
 
@@ -658,7 +659,7 @@ def pavement_props(lot, rng):
         along = -16.5
         while along <= 16.6:
             kind = ["Lamp", "Tree", "Bollard", "Pine" if rng.random() < 0.3 else "Tree"][k % 4]
-            x, z = at(along, 0.75 if kind in ("Tree", "Pine") else 0.4)
+            x, z = at(along, 0.9 if kind in ("Tree", "Pine") else 0.4)
             lot.add_prop(kind, x, z, turn, limit=PLATE + 0.7)
             along += 4.4
             k += 1
@@ -678,7 +679,7 @@ def street_cars(lot, rng):
         if rng.random() < 0.15:
             continue
         turn = [90, 180, 270, 0][side]
-        d = PLATE + 1.5
+        d = PLATE + 1.75
 
         def at(along):
             return [(along, d), (d, -along), (-along, -d), (-d, along)][side]
@@ -689,13 +690,19 @@ def street_cars(lot, rng):
             bx, bz = [(0, PLATE - 1.2), (PLATE - 1.2, 0), (0, -PLATE + 1.2), (-PLATE + 1.2, 0)][side]
             lot.add_prop("BusStop", bx, bz, [0, 90, 180, 270][side])
             continue
-        along = -15.0
-        while along < 15:
+        # Nose to tail between the crossings, each vehicle as long as it is,
+        # with a gap now and then.
+        along = -16.0
+        while True:
+            name = rng.choice(["Car_%d" % rng.randrange(len(CAR_COLORS))] * 6 +
+                              ["Van", "Taxi", "Motorbike", "Truck", "Truck"])
+            length = collider_size(PROPS["Prefabs/City/%s.json" % name])[2]
+            if along + length > 16.0:
+                break
             if rng.random() < 0.8:
-                x, z = at(along)
-                name = rng.choice(["Car_%d" % rng.randrange(len(CAR_COLORS))] * 5 + ["Van", "Taxi", "Motorbike", "Truck"])
+                x, z = at(along + length / 2)
                 lot.add_prop(name, x, z, turn, limit=None)
-            along += rng.uniform(4.8, 6.5)
+            along += length + rng.uniform(0.9, 2.6)
 
 
 def lane_texture():
