@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -81,6 +82,8 @@ TEST_F(City, EveryLevelOfAHoleFindsThingsItsSizeAndTheCityFillsTheArena) {
   EXPECT_GE(upTo(6, 10), 10);
   EXPECT_GE(upTo(11, 20), 4) << "towers for the top levels";
   EXPECT_GT(SceneTools::SumScore, 4000);
+  std::printf("the city: %zu swallowable objects, %d points in all\n", SceneTools::Buildings.size(),
+              SceneTools::SumScore);
   EXPECT_LT(minX, -110);
   EXPECT_GT(maxX, 110);
   EXPECT_LT(minZ, -110);
