@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import arena_ui  # noqa: E402
 import blocks  # noqa: E402
+import city  # noqa: E402
 import holes  # noqa: E402
 import images  # noqa: E402
 import props  # noqa: E402
@@ -52,7 +53,7 @@ def content():
     files["Prefabs/Props/Paizi.json"] = props.signboard()
     files["Prefabs/Maps/Map_1.json"] = props.map_template()
     files["Prefabs/SceneCanvas.json"] = scene.scene_canvas()
-    files["Prefabs/Levels/Level_1.json"] = scene.city_level()
+    files.update(city.all_city())
     files["Prefabs/Debug/ScreenLog.json"] = scene.screen_log()
     files.update(holes.all_holes())
     files.update(holes.all_arena_holes())
