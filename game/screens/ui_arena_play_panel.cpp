@@ -310,7 +310,9 @@ UiArenaPlayPanel::Placed UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator
   const engine::Vec2 size =
       vorn::UiManager::FixedSize.x > 0 ? vorn::UiManager::FixedSize : engine::Vec2(720, 1280);
   constexpr float kSide = 60, kBottom = 110, kTop = 340;
+  // What it covers, about its arrow: a labelled one has its name below.
   const engine::Vec2 half = labelled ? engine::Vec2(88, 50) : engine::Vec2(24, 24);
+  const engine::Vec2 middle = labelled ? engine::Vec2(0, -16) : engine::Vec2(0);
   const engine::Vec2 dir(hole.ScreenPosition.x, hole.ScreenPosition.y);
   const float halfW = size.x / 2 - kSide;
   const float top = size.y / 2 - kTop, bottom = size.y / 2 - kBottom;
@@ -322,9 +324,10 @@ UiArenaPlayPanel::Placed UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator
   const bool sideEdge = tx < ty;
   const engine::Vec2 along =
       sideEdge ? engine::Vec2(0, at.y > 0 ? -1.0f : 1.0f) : engine::Vec2(at.x > 0 ? -1.0f : 1.0f, 0);
-  const auto covers = [&placed, &half](const engine::Vec2& p) {
+  const auto covers = [&placed, &half, &middle](const engine::Vec2& p) {
+    const engine::Vec2 c = p + middle;
     return std::any_of(placed.begin(), placed.end(), [&](const Placed& q) {
-      return std::fabs(q.at.x - p.x) < q.half.x + half.x && std::fabs(q.at.y - p.y) < q.half.y + half.y;
+      return std::fabs(q.at.x - c.x) < q.half.x + half.x && std::fabs(q.at.y - c.y) < q.half.y + half.y;
     });
   };
   for (int tries = 0; tries < 12 && covers(at); ++tries) {
@@ -349,7 +352,7 @@ UiArenaPlayPanel::Placed UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator
     if (o->activeSelf() != labelled) o->SetActive(labelled);
     if (auto* rect = SE::GetRectTransform(o)) rect->SetAnchoredPosition({shift, rect->anchoredPosition().y});
   }
-  return {at, half};
+  return {at + middle, half};
 }
 
 void UiArenaPlayPanel::Banner(SceneObject* banner, float seconds) {

@@ -78,7 +78,7 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   void RefreshFeed();
   void RefreshIndicators();
   struct Placed {
-    engine::Vec2 at, half;  // middle and half size on the panel
+    engine::Vec2 at, half;  // middle and half size of what it covers on the panel
   };
   Placed PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole, bool labelled,
                         const std::vector<Placed>& placed) const;

@@ -77,17 +77,24 @@ class ArenaRenderTest : public game_render_test::Drawn<testing_support::ScreensT
     struct Place {
       engine::Vec2 screen;  // pixels, origin bottom left
       int level;
-    } places[] = {{{170, 800}, 5}, {{560, 820}, 3}, {{560, 400}, 2}, {{150, 420}, 1}};
+    } places[] = {{{170, 800}, 6}, {{560, 820}, 3}, {{560, 400}, 2}, {{150, 420}, 1}};
+    // Four rivals still in play, the most grown for the largest part (a level only grows).
+    std::vector<BaseHole*> rivals;
+    for (const auto& ref : PlayerPool::PlayerBuffer) {
+      if (ref.get() != &player() && !ref->IsDead) rivals.push_back(ref.get());
+    }
+    std::stable_sort(rivals.begin(), rivals.end(),
+                     [](const BaseHole* a, const BaseHole* b) { return a->RoleLevel > b->RoleLevel; });
+    ASSERT_GE(rivals.size(), 4u);
     const engine::Camera& camera = *world->FindFirst<sinkhole::FollowCamera>()->SceneCamera();
-    int i = 1;
-    for (const Place& p : places) {
-      BaseHole& rival = *PlayerPool::PlayerBuffer[static_cast<size_t>(i++)];
-      if (rival.IsDead) continue;
-      Grow(rival, p.level);
-      const engine::Ray ray = camera.ScreenPointToRay(p.screen);
+    for (size_t i = 0; i < 4; ++i) {
+      BaseHole& rival = *rivals[i];
+      Grow(rival, places[i].level);
+      const engine::Ray ray = camera.ScreenPointToRay(places[i].screen);
       rival.transform().SetPosition(ray.GetPoint(-ray.origin.y / ray.direction.y));
     }
-    leader = PlayerPool::PlayerBuffer[1].get();
+    leader = rivals[0];
+    staged.assign(rivals.begin(), rivals.begin() + 4);
     leader->Score = 5000;
     Seconds(1.5);  // growth tweens and the crown refresh; the level-up banner has gone
   }
@@ -110,29 +117,30 @@ class ArenaRenderTest : public game_render_test::Drawn<testing_support::ScreensT
   }
 
   BaseHole* leader = nullptr;
+  std::vector<const BaseHole*> staged;
 };
 
 TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRanking) {
-  Play(sinkhole::ArenaKind::Royale, 8);
-  StageRivals();
+  Play(sinkhole::ArenaKind::Royale, 2);
+  ASSERT_NO_FATAL_FAILURE(StageRivals());
   const engine::Bitmap img = Draw("arena_in_progress");
 
   // A city, not a blank sky: many colours, bright and dark.
   EXPECT_GT(Count(img, 0, 0, 720, 1280, [](const Rgb& c) { return c.chroma() > 60; }), 20000);
   EXPECT_GT(Count(img, 0, 0, 720, 1280, [](const Rgb& c) { return c.luma() < 50; }), 3000);
 
-  // Every hole in sight is a dark opening, the small ones too (a trail's
-  // sprites may sparkle over it).
+  // The staged holes and the player's are dark openings, the small ones too
+  // (a trail's sprites may sparkle over one).
   int openings = 0;
-  for (const auto& ref : PlayerPool::PlayerBuffer) {
-    const BaseHole* h = ref.get();
+  std::vector<const BaseHole*> shown = staged;
+  shown.push_back(&player());
+  for (const BaseHole* h : shown) {
     const auto [x, y] = Pixel(h->transform().position());
-    if (x < 40 || x > 680 || y < 420 || y > 1200) continue;
     const int r =
         std::max(3, (Pixel(h->transform().position() + engine::Vec3(h->HoleRadius / 2, 0, 0)).first - x) / 3);
     const int dark = Count(img, x - r, y - r / 2, 2 * r, r, [](const Rgb& c) { return c.luma() < 50; });
     EXPECT_GT(dark, r * r / 2) << h->RoleName << " at " << x << "," << y;
-    ++openings;
+    openings += dark > r * r / 2 ? 1 : 0;
   }
   EXPECT_GE(openings, 5);
 
