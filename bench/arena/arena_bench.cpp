@@ -30,9 +30,11 @@ void PlayMatch(benchmark::State& state, sinkhole::ArenaKind kind) {
   int64_t frames = 0;
   size_t buildings = 0;
   int points = 0;
+  uint64_t seed = 21;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::Random::Seed(21);
+    // A royale ends when the player is swallowed: each run another match.
+    engine::Random::Seed(seed++);
     auto world = std::make_unique<engine::World>();
     sinkhole::BootGame(*world);
     auto* run = engine::SceneObject::Create("[ArenaRun]")->AddComponent<sinkhole::ArenaRun>();
@@ -50,7 +52,6 @@ void PlayMatch(benchmark::State& state, sinkhole::ArenaKind kind) {
     state.PauseTiming();
     const auto* director = sinkhole::ArenaDirector::Instance();
     frames += director->FramesPlayed();
-    points = 0;
     for (const auto& s : director->FinalRanking()) points += s.score;
     world.reset();
     state.ResumeTiming();
@@ -59,12 +60,13 @@ void PlayMatch(benchmark::State& state, sinkhole::ArenaKind kind) {
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["holes"] = sinkhole::RulesOf(kind).holes;
   state.counters["buildings"] = static_cast<double>(buildings);
-  state.counters["points"] = points;
+  state.counters["points"] = points / static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 
 void BM_RoyaleMatch(benchmark::State& state) { PlayMatch(state, sinkhole::ArenaKind::Royale); }
 void BM_ClassicMatch(benchmark::State& state) { PlayMatch(state, sinkhole::ArenaKind::Classic); }
-BENCHMARK(BM_RoyaleMatch)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RoyaleMatch)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ClassicMatch)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

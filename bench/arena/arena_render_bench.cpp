@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
       break;
     frame();
   }
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  const double cpuStart = cpuMs();
   std::vector<double> times, gather, shadow, scene, ui, update;
   times.reserve(static_cast<size_t>(frames));
   double meshes = 0, casters = 0;
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
       kindName.c_str(), threads ? threads : "all", times.size(), sinkhole::SceneTools::Buildings.size(),
       Percentile(times, 0.5), Percentile(times, 0.99));
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
+  std::printf("  processor time %.2f ms a frame (all threads)\n", (cpuMs() - cpuStart) / n);
   std::printf(
       "  medians: gather %.2f, shadow map %.2f, scene %.2f, UI and effects %.2f, the rest (game, GL finish)"
       " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls\n",

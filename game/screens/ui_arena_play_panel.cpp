@@ -43,6 +43,13 @@ void WriteChild(SceneObject* row, std::string_view child, const std::string& tex
   if (SceneObject* o = row->FindChild(child)) Write(o->GetComponent<engine::Text>(), text);
 }
 
+std::string Hex(const engine::Color& c) {
+  const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+
 void Tint(SceneObject& o, const engine::Color& c) {
   if (auto* img = o.GetComponent<engine::Image>(); img && !(img->color == c)) img->color = c;
 }
@@ -122,7 +129,6 @@ void UiArenaPlayPanel::BindWidgets() {
   TrIndicators = FindChild(root, "TrIndicators");
   if (SceneObject* base = FindChild(root, "StickBase")) Stick = base->GetComponent<vorn::Joystick>();
   for (int i = 0; i <= kRankRows; ++i) rankRows_.emplace_back(FindChild(root, "Row" + std::to_string(i)));
-  for (int i = 0; i < kFeedLines; ++i) feedRows_.emplace_back(FindChild(root, "Feed" + std::to_string(i)));
 }
 
 void UiArenaPlayPanel::OnDestroy() {
@@ -229,18 +235,17 @@ void UiArenaPlayPanel::RefreshRanking() {
     if (row->activeSelf() != shown) row->SetActive(shown);
     if (!shown) continue;
     const BaseHole& h = *holes[static_cast<size_t>(index)];
-    const bool mine = index == rank;
-    WriteChild(row, "Place", std::to_string(index + 1));
-    WriteChild(row, "Name", h.RoleName);
+    // Place, colour and name are one label: a row costs the picture two draws.
+    WriteChild(row, "Label",
+               "<color=#ffe066>" + std::to_string(index + 1) + "</color>  <color=#" + Hex(h.SkinColor) +
+                   ">\u25CF</color> " + h.RoleName);
     WriteChild(row, "Level", LevelText(h.RoleLevel));
-    // The leader wears the crown where the others show their colour.
-    const bool crowned = crown && index == 0;
-    if (SceneObject* c = row->FindChild("Crown")) c->SetActive(crowned);
-    if (SceneObject* dot = row->FindChild("Dot")) {
-      dot->SetActive(!crowned);
-      Tint(*dot, h.SkinColor);
+    if (SceneObject* c = row->FindChild("Crown"); c && c->activeSelf() != (crown && index == 0)) {
+      c->SetActive(crown && index == 0);
     }
-    if (SceneObject* mark = row->FindChild("Mine")) mark->SetActive(mine);
+    if (SceneObject* mark = row->FindChild("Mine"); mark && mark->activeSelf() != (index == rank)) {
+      mark->SetActive(index == rank);
+    }
     ++rows;
   }
   // The card ends below its last row.
@@ -264,12 +269,16 @@ void UiArenaPlayPanel::RefreshFeed() {
   }
   std::erase_if(feed_, [this](const FeedLine& l) { return Now() - l.shownAt > kFeedSeconds; });
   if (feed_.size() > static_cast<size_t>(kFeedLines)) feed_.erase(feed_.begin(), feed_.end() - kFeedLines);
-  for (size_t i = 0; i < feedRows_.size(); ++i) {
-    SceneObject* row = feedRows_[i].get();
-    if (!row) continue;
-    const bool shown = i < feed_.size();
-    if (row->activeSelf() != shown) row->SetActive(shown);
-    if (shown) Write(row->GetComponentInChildren<engine::Text>(true), feed_[feed_.size() - 1 - i].text);
+  SceneObject* panel = TrFeed.get();
+  if (!panel) return;
+  if (panel->activeSelf() != !feed_.empty()) panel->SetActive(!feed_.empty());
+  std::string lines;
+  for (auto it = feed_.rbegin(); it != feed_.rend(); ++it) lines += (lines.empty() ? "" : "\n") + it->text;
+  if (SceneObject* label = panel->FindChild("Lab_Feed")) Write(label->GetComponent<engine::Text>(), lines);
+  // The card ends below the last line.
+  if (auto* back = SE::GetRectTransform(panel->FindChild("Back"))) {
+    const float height = 18 + kFeedLineHeight * static_cast<float>(feed_.size());
+    if (back->sizeDelta().y != height) back->SetSizeDelta({back->sizeDelta().x, height});
   }
 }
 

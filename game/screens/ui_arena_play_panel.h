@@ -39,6 +39,7 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   // Arrows with a name and level: the nearest rivals out of sight.
   static constexpr int kLabelled = 6;
   static constexpr float kFeedSeconds = 4;
+  static constexpr float kFeedLineHeight = 32;  // canvas units a line of the feed takes
   // Seconds the finished match stays in view before its result.
   static constexpr float kResultDelay = 1.5f;
 
@@ -86,7 +87,6 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   float Now() const;
 
   std::vector<engine::Ref<engine::SceneObject>> rankRows_;
-  std::vector<engine::Ref<engine::SceneObject>> feedRows_;
   std::vector<engine::Ref<engine::SceneObject>> indicators_;
   std::shared_ptr<const engine::Template> indicatorTemplate_;
   std::vector<FeedLine> feed_;

@@ -53,8 +53,9 @@ TEST_F(ArenaScreens, TheMenuOpensAMatchThatTheStickPlaysToItsResult) {
   Pointer().Release({460, 300});
   RunPointer();
   // The ranking lists the holes and marks the leader.
-  EXPECT_EQ(Label(ArenaHud(), "Row0", "Place"), "1");
-  EXPECT_NE(Label(ArenaHud(), "Row0", "Name"), "Name");
+  const std::string first = Label(ArenaHud(), "Row0", "Label");
+  EXPECT_EQ(first.substr(0, 3), "1  ") << first;
+  EXPECT_NE(first.find(PlayerPool::PlayerBuffer[0]->RoleName), std::string::npos) << first;
   PlayOut();
   Seconds(ArenaHud() ? 2 : 0.1);
   ASSERT_NE(ArenaResult(), nullptr);

@@ -179,8 +179,9 @@ TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRank
     ASSERT_TRUE(label) << name;
     EXPECT_GT(Glyphs(img, *label), 40) << name << " '" << label->text << "'";
   }
-  EXPECT_EQ(Label(vorn::SceneExtend::FindChildByName(&hud->object(), "Row0"), "Name")->text,
-            leader->RoleName);
+  engine::Text* first = Label(vorn::SceneExtend::FindChildByName(&hud->object(), "Row0"), "Label");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->displayText().substr(first->displayText().rfind(' ') + 1), leader->RoleName);
 }
 
 TEST_F(ArenaRenderTest, TheResultShowsTheRankingThePlaceAndTheCoins) {

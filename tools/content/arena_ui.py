@@ -59,13 +59,13 @@ def mode_panel():
 # --- the play screen --------------------------------------------------------------
 
 def rank_row(i):
+    """One line of the ranking: place, colour and name in one label (the code
+    writes it), the level on the right; the crown sits on the leader's place."""
     y = -62 - 46 * i
     return ui("Row%d" % i, (0, y), (284, 42), (0.5, 1), active=False, children=[
         ui("Mine", (0, 0), (284, 42), active=False, components=[image("pill", "#ffd43b55")]),
-        ui("Place", (-126, 0), (40, 40), components=[text(str(i + 1), 26, WHITE)]),
-        ui("Dot", (-94, 0), (20, 20), components=[image("disc", WHITE)]),
-        ui("Crown", (-94, 2), (34, 34), active=False, components=[image("icon_crown", GOLD)]),
-        ui("Name", (2, 0), (160, 40), components=[text("Name", 24, WHITE, "MiddleLeft", bold=False)]),
+        ui("Crown", (-127, 19), (30, 24), active=False, components=[image("icon_crown", GOLD)]),
+        ui("Label", (-28, 0), (210, 40), components=[rich("1  Name", 24, WHITE, "MiddleLeft", bold=False)]),
         ui("Level", (104, 0), (70, 40), components=[text("Lv 1", 22, "#ffe066", "MiddleRight")]),
     ])
 
@@ -82,7 +82,6 @@ def ranking():
 def level_badge():
     return ui("TrLevel", (-96, -100), (150, 150), (1, 1), children=[
         ui("Back", (0, 0), (150, 150), components=[image("disc", NIGHT)]),
-        ui("Track", (0, 0), (140, 140), components=[image("ring_thick", "#ffffff40")]),
         ui("Img_Exp", (0, 0), (140, 140), components=[
             image("ring_thick", "#69db7c", imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillAmount=0),
         ]),
@@ -99,11 +98,12 @@ def time_pill():
 
 
 def feed():
-    lines = [ui("Feed%d" % i, (0, -40 * i), (420, 38), (0, 1), pivot=(0, 1), active=False,
-                components=[image("pill", "#00000055")], children=[
-                    ui("Text", (0, 0), (400, 38), components=[rich("", 22, WHITE, "MiddleCenter", bold=False)]),
-                ]) for i in range(4)]
-    return ui("TrFeed", (14, -350), (420, 170), (0, 1), pivot=(0, 1), children=lines)
+    """Who swallowed whom: the last few, newest on top, in one label on one card."""
+    return ui("TrFeed", (14, -350), (430, 170), (0, 1), pivot=(0, 1), active=False, children=[
+        ui("Back", (0, 0), (430, 170), (0, 1), pivot=(0, 1), components=[image("card", "#00000055")]),
+        ui("Lab_Feed", (14, -8), (410, 160), (0, 1), pivot=(0, 1),
+           components=[rich("", 22, WHITE, "UpperLeft", bold=False)]),
+    ])
 
 
 def stick():
@@ -138,8 +138,9 @@ def play_panel():
             shadowed("Text", "按住拖动来移动黑洞", "Hold and drag to move", "押したままドラッグで移動", 32, (0, -52),
                      (540, 56)),
         ]),
-        banner("TrLevelUp", "Lab_LevelUp", PURPLE, 250),
-        banner("TrKill", "Lab_Kill", ORANGE, 100, (560, 100), 40),
+        # Below the player's hole, clear of the feed and the ranking above it.
+        banner("TrLevelUp", "Lab_LevelUp", PURPLE, -170, (440, 104), 48),
+        banner("TrKill", "Lab_Kill", ORANGE, -280, (560, 90), 38),
         ui("TrDead", (0, 120), (600, 220), active=False, children=[
             ui("Back", (0, 0), (600, 220), components=[image("card", "#000000a0")]),
             ui("Lab_Dead", (0, 44), (560, 70), components=[text("", 40, "#ff8787")]),
