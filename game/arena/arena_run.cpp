@@ -44,6 +44,7 @@ void ArenaRun::Update() {
     done = true;
     return;
   }
+  if (finished_) return;
   PrintSwallows();
   if (ArenaDirector::Instance()->phase() == ArenaDirector::Phase::Over) Finish();
 }
@@ -56,7 +57,10 @@ void ArenaRun::PrintSwallows() {
 }
 
 void ArenaRun::Finish() {
-  done = true;
+  finished_ = true;
+  // Behind the screens the run goes on with the result up (a picture of it
+  // is taken later); without them the match is over and left.
+  done = !withScreens;
   ArenaDirector* director = ArenaDirector::Instance();
   if (print) {
     const auto& ranking = director->FinalRanking();
@@ -67,7 +71,6 @@ void ArenaRun::Finish() {
             " swallowed");
     }
   }
-  // Behind the screens the result stays up for the player to leave from.
   if (!withScreens) director->Leave();
 }
 

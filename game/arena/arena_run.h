@@ -37,6 +37,7 @@ class ArenaRun final : public engine::Component {
   void PrintSwallows();
   void Finish();
   bool started_ = false;
+  bool finished_ = false;
   size_t printed_ = 0;
 };
 

@@ -23,7 +23,9 @@ def random_positions(n=24):
     nodes = []
     for i in range(n):
         a = 2 * math.pi * i / n
-        d = 18 + 14 * (i % 3)
+        # Three rings, the outer one far enough that a royale's holes grow a
+        # little before they meet.
+        d = 20 + 24 * (i % 3)
         nodes.append(obj(name="Pos%d" % i, position=[d * math.sin(a), 0, d * math.cos(a)]))
     return obj(name="Tr_RandomPositions", children=nodes)
 
