@@ -236,9 +236,11 @@ void UiArenaPlayPanel::RefreshRanking() {
     if (!shown) continue;
     const BaseHole& h = *holes[static_cast<size_t>(index)];
     // Place, colour and name are one label: a row costs the picture two draws.
+    // A swallowed hole keeps its place by score, greyed until it is back.
+    const std::string name = h.IsDead ? "<color=#adb5bd>" + h.RoleName + "</color>" : h.RoleName;
     WriteChild(row, "Label",
                "<color=#ffe066>" + std::to_string(index + 1) + "</color>  <color=#" + Hex(h.SkinColor) +
-                   ">\u25CF</color> " + h.RoleName);
+                   ">\u25CF</color> " + name);
     WriteChild(row, "Level", LevelText(h.RoleLevel));
     if (SceneObject* c = row->FindChild("Crown"); c && c->activeSelf() != (crown && index == 0)) {
       c->SetActive(crown && index == 0);
