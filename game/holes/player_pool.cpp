@@ -131,6 +131,9 @@ void PlayerPool::LoadRobots(int /*mode*/, const std::vector<std::string>& infoSt
     if (!HasRoom(info) || layer < 0) continue;
     Robot* robot = RoleLoader<Robot>(info);
     if (!robot) continue;
+    // The experience ring is the player's gauge; on nineteen rivals it would
+    // be nineteen more canvases to draw, and nobody reads a rival's.
+    if (SceneObject* ring = SE::FindChildByName(robot->TrSkin.get(), "CurExpImage")) ring->SetActive(false);
     robot->SetLayer(layer);
     if (getPosition) robot->transform().SetPosition(getPosition());
     PlayerBuffer.emplace_back(robot);

@@ -110,15 +110,16 @@ def arena_crown():
     gems = ["#ff4d6d", "#4dabf7", "#69db7c", "#ff4d6d", "#4dabf7"]
     parts = [
         obj(name="Band", position=[0, 0.1, 0], scale=[1.0, 0.22, 1.0], components=[mesh("cylinder", "#fab005")]),
-        obj(name="Rim", position=[0, 0.0, 0], scale=[1.08, 0.06, 1.08], components=[mesh("cylinder", "#e67700")]),
+        obj(name="Rim", position=[0, 0.0, 0], scale=[1.08, 0.06, 1.08],
+            components=[mesh("cylinder", "#e67700", cast=False)]),
     ]
     for i in range(5):
         a = 2 * math.pi * i / 5
         x, z = 0.44 * math.sin(a), 0.44 * math.cos(a)
         parts.append(obj(name="Point%d" % i, position=[x, 0.34, z], rotation=[0, math.degrees(a) + 45, 0],
-                         scale=[0.16, 0.36, 0.16], components=[mesh("box", "#ffd43b")]))
+                         scale=[0.16, 0.36, 0.16], components=[mesh("box", "#ffd43b", cast=False)]))
         parts.append(obj(name="Gem%d" % i, position=[x, 0.56, z], scale=0.14,
-                         components=[mesh("sphere", gems[i])]))
+                         components=[mesh("sphere", gems[i], cast=False)]))
     return obj(name="Huangguan", active=False, position=[0, 0.9, 0.2], rotation=[-20, 0, 0], scale=0.8,
                children=parts)
 
@@ -187,7 +188,8 @@ def all_arena_holes():
 
 def skin_template(sid, index):
     """Decorations that sit on the rim: knobs that turn with the steering, the
-    direction arrow, and the experience ring."""
+    direction arrow, and the experience ring. They cast no shadow: a few pixels
+    each, and twenty holes' worth of them would fill the arena's shadow map."""
     base = from_hex(SKIN_COLORS[sid])
     light = hexcolor(mix(base, (1, 1, 1), 0.45))
     dark = hexcolor(mix(base, (0, 0, 0), 0.3))
@@ -201,13 +203,13 @@ def skin_template(sid, index):
         a = 2 * math.pi * (i + 0.5) / knobs
         deco.append(obj(name="Knob%d" % i, position=[1.12 * math.sin(a), size / 2, 1.12 * math.cos(a)],
                         scale=[size, size * (1.6 if group == 2 else 1.0), size],
-                        components=[mesh(shape, light if i % 2 else color)]))
+                        components=[mesh(shape, light if i % 2 else color, cast=False)]))
     if group == 2:
         for i in range(knobs):
             a = 2 * math.pi * i / knobs
             deco.append(obj(name="Gem%d" % i, position=[1.2 * math.sin(a), 0.05, 1.2 * math.cos(a)],
                             rotation=[0, math.degrees(a) + 45, 0], scale=[0.09, 0.09, 0.09],
-                            components=[mesh("box", "#ffffff")]))
+                            components=[mesh("box", "#ffffff", cast=False)]))
     # The arrow turns about the hole's centre: at rest it points ahead (+z);
     # an arena hole turns it to where it is heading.
     arrow = obj(name="Tr_Jiantou", position=[0, 0.02, 0], rotation=[0, -90, 0], children=[
