@@ -16,7 +16,9 @@
 #include "engine/render/screenshot_runner.h"
 #include "engine/time/runner.h"
 #include "framework/core/log.h"
+#include "framework/resources/bundle_asset_source.h"
 #include "game/boot.h"
+#include "game/flow/game_start.h"
 #include "game/flow/local_data_mgr.h"
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
@@ -47,11 +49,24 @@ struct LogOpener : engine::Component {
   }
 };
 
+// With --resources bundles the content comes from asset bundles: those in
+// the data folder's "AssetBundles" (downloaded) before the shipped ones.
+bool UseResources(const sinkhole::Options& o) {
+  if (o.resources != "bundles") return true;
+  const std::string shipped = o.bundleDir.empty() ? SINKHOLE_BUNDLE_DIR : o.bundleDir;
+  sinkhole::GameStart::ResourceMode = vorn::LoadMode::Assetbundle;
+  if (vorn::UseAssetBundles(shipped, engine::DataFolder::File("AssetBundles"))) return true;
+  std::fprintf(stderr, "sinkhole: no asset bundles in %s (tools/bundles/build.py builds them)\n",
+               shipped.c_str());
+  return false;
+}
+
 int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // No sound device is needed without a window; the dummy driver keeps the
   // sound code running silently.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::World world;
+  if (!UseResources(o)) return 1;
   sinkhole::BootGame(world);
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
 
@@ -104,6 +119,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
 int RunWindowed(const sinkhole::Options& o) {
   engine::World world;
   engine::DesktopRunner runner;
+  if (!UseResources(o)) return 1;
   sinkhole::BootGame(world);
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();

@@ -28,6 +28,8 @@ std::string Usage() {
          "  --log                 write sinkhole.log in the data folder\n"
          "  --screenshot F.png    render frame --at-frame K to a PNG and exit\n"
          "  --at-frame K          frame of the screenshot\n"
+         "  --resources bundles   load the content from asset bundles (builtin: from assets/)\n"
+         "  --bundle-dir DIR      the shipped bundles (default: build/bundles)\n"
          "  --help                this text\n";
 }
 
@@ -104,10 +106,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--resources") {
+      if (!value(o.resources)) return std::nullopt;
+      if (o.resources != "bundles" && o.resources != "builtin") {
+        error = "--resources takes bundles or builtin";
+        return std::nullopt;
+      }
+      if (o.resources == "builtin") o.resources.clear();
+    } else if (a == "--bundle-dir") {
+      if (!value(o.bundleDir)) return std::nullopt;
     } else {
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (!o.bundleDir.empty() && o.resources != "bundles") {
+    error = "--bundle-dir needs --resources bundles";
+    return std::nullopt;
   }
   return o;
 }

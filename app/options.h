@@ -23,6 +23,8 @@ struct Options {
   int64_t atFrame = 0;
   int autoplay = 0;
   bool help = false;
+  std::string resources;  // "bundles", or empty for the built-in resources
+  std::string bundleDir;  // the shipped bundles; empty: the bundle builder's output
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.

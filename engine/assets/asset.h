@@ -32,16 +32,29 @@ class TextAsset final : public Asset {
   std::string text_;
 };
 
-// Pictures and sounds are decoded by the renderer and the audio device; the
-// store only knows where they are.
-class TextureAsset final : public Asset {
+// Pictures and sounds are decoded by the renderer and the audio device. The
+// resource store only knows where their file is; an asset from a bundle
+// carries its file's bytes, since it has no file of its own.
+class EncodedAsset : public Asset {
  public:
-  using Asset::Asset;
+  EncodedAsset(std::string path, std::string file, std::shared_ptr<const std::string> bytes = nullptr)
+      : Asset(std::move(path), std::move(file)), bytes_(std::move(bytes)) {}
+  // The encoded file: the bytes it came with, else its file read now;
+  // nothing when that cannot be read.
+  std::shared_ptr<const std::string> Bytes() const;
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
 };
 
-class AudioClipAsset final : public Asset {
+class TextureAsset final : public EncodedAsset {
  public:
-  using Asset::Asset;
+  using EncodedAsset::EncodedAsset;
+};
+
+class AudioClipAsset final : public EncodedAsset {
+ public:
+  using EncodedAsset::EncodedAsset;
 };
 
 class ShaderAsset final : public Asset {

@@ -35,7 +35,7 @@ void GameStart::LoadUserData() {
 
 void GameStart::OnCreate() {
   vorn::Log::IsOpen = false;
-  vorn::SResources::Mode = vorn::LoadMode::Resources;
+  vorn::SResources::Mode = ResourceMode;
   ConfigMgr::Init();
   engine::RenderSettings::Current().targetFrameRate = 60;
   SDKManager::Instance()->Init();

@@ -1,0 +1,221 @@
+#include "engine/assets/bundle_file.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/assets/template_error.h"
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string ZipError(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string text = zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return text;
+}
+
+// Why an entry name would reach outside the bundle, or nothing when it stays inside.
+std::string Unsafe(std::string_view name) {
+  if (name.empty()) return "an empty name";
+  if (name.front() == '/') return "an absolute name";
+  if (name.find('\\') != std::string_view::npos) return "a backslash";
+  if (name.find(':') != std::string_view::npos) return "a drive or stream name";
+  if (name.find('\0') != std::string_view::npos) return "a NUL character";
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view segment = name.substr(start, end - start);
+    if (segment == "..") return "a \"..\" segment";
+    if (segment == ".") return "a \".\" segment";
+    if (segment.empty() && end != name.size()) return "an empty segment";
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+struct BundleFile::Archive {
+  std::string bytes;  // what an archive opened from memory reads
+  zip_t* zip = nullptr;
+  Archive() = default;
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  ~Archive() {
+    if (zip) zip_discard(zip);
+  }
+};
+
+BundleFile::BundleFile(Key, std::string file, std::unique_ptr<Archive> archive)
+    : file_(std::move(file)), archive_(std::move(archive)) {}
+
+BundleFile::~BundleFile() = default;
+
+std::shared_ptr<BundleFile> BundleFile::Open(const std::string& file, std::string& error) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    error = file + ": " + ec.message();
+    return nullptr;
+  }
+  // libzip takes an empty file for an empty archive; a bundle is never empty.
+  if (size == 0) {
+    error = file + ": an empty file is not a zip";
+    return nullptr;
+  }
+  auto archive = std::make_unique<Archive>();
+  int code = 0;
+  archive->zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!archive->zip) {
+    error = file + ": " + ZipError(code);
+    return nullptr;
+  }
+  auto bundle = std::make_shared<BundleFile>(Key{}, file, std::move(archive));
+  if (!bundle->Index(error)) return nullptr;
+  return bundle;
+}
+
+std::shared_ptr<BundleFile> BundleFile::FromBytes(std::string bytes, const std::string& label,
+                                                  std::string& error) {
+  if (bytes.empty()) {
+    error = label + ": no bytes are not a zip";
+    return nullptr;
+  }
+  auto archive = std::make_unique<Archive>();
+  archive->bytes = std::move(bytes);
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* source = zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &zerr);
+  if (source) {
+    archive->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!archive->zip) zip_source_free(source);
+  }
+  if (!archive->zip) {
+    error = label + ": " + zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return nullptr;
+  }
+  zip_error_fini(&zerr);
+  auto bundle = std::make_shared<BundleFile>(Key{}, label, std::move(archive));
+  if (!bundle->Index(error)) return nullptr;
+  return bundle;
+}
+
+bool BundleFile::Index(std::string& error) {
+  const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+  if (count < 0) {
+    error = file_ + ": cannot list its entries";
+    return false;
+  }
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_->zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      refused_.push_back("entry " + std::to_string(i) + ": unreadable");
+      continue;
+    }
+    const std::string entryName = st.name;
+    if (const std::string why = Unsafe(entryName); !why.empty()) {
+      refused_.push_back("'" + entryName + "': " + why);
+      continue;
+    }
+    if (entryName.back() == '/') continue;  // a folder entry
+    const auto kind = ResourceStore::KindOfFile(entryName);
+    if (!kind) continue;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxBundleEntry) {
+      refused_.push_back("'" + entryName + "': larger than a bundle entry may be");
+      continue;
+    }
+    const size_t dot = entryName.rfind('.');
+    std::string path = entryName.substr(0, dot);
+    const size_t slash = path.rfind('/');
+    std::string name = Lower(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (Find(name)) continue;  // the first entry of a name wins
+    entries_.push_back({std::move(name), std::move(path), entryName, *kind, i, st.size});
+  }
+  return true;
+}
+
+const BundleFile::Entry* BundleFile::Find(std::string_view assetName) const {
+  for (const Entry& e : entries_) {
+    if (e.name == assetName) return &e;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> BundleFile::AssetNames() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const Entry& e : entries_) out.push_back(e.name);
+  return out;
+}
+
+bool BundleFile::Contains(std::string_view assetName) const { return Find(Lower(assetName)) != nullptr; }
+
+std::shared_ptr<const Asset> BundleFile::Load(std::string_view assetName, std::string& error) {
+  const Entry* e = Find(Lower(assetName));
+  if (!e) return nullptr;
+  const std::string where = file_ + ":" + e->entryName;
+  zip_file_t* f = zip_fopen_index(archive_->zip, e->index, 0);
+  if (!f) {
+    error = where + ": " + zip_strerror(archive_->zip);
+    return nullptr;
+  }
+  std::string bytes(e->size, '\0');
+  zip_uint64_t got = 0;
+  while (got < e->size) {
+    const zip_int64_t n = zip_fread(f, bytes.data() + got, e->size - got);
+    if (n <= 0) break;
+    got += static_cast<zip_uint64_t>(n);
+  }
+  // A short read, or a checksum that does not match at the end of the data.
+  char extra = 0;
+  const bool whole = got == e->size && zip_fread(f, &extra, 1) == 0;
+  if (!whole) error = where + ": " + zip_file_strerror(f);
+  zip_fclose(f);
+  if (!whole) return nullptr;
+  try {
+    return ResourceStore::FromBytes(e->path, where, e->kind, std::move(bytes));
+  } catch (const TemplateError& ex) {
+    error = ex.what();
+    return nullptr;
+  }
+}
+
+BundleRequest::BundleRequest(std::shared_ptr<BundleFile> bundle, std::vector<std::string> names)
+    : bundle_(std::move(bundle)) {
+  if (!bundle_) return;
+  for (auto& n : names) {
+    if (bundle_->Contains(n)) names_.push_back(std::move(n));
+  }
+}
+
+float BundleRequest::progress() const {
+  return names_.empty() ? 1.0f : static_cast<float>(next_) / static_cast<float>(names_.size());
+}
+
+void BundleRequest::Step() {
+  for (size_t n = 0; n < kAssetsPerStep && !IsDone(); ++n) {
+    std::string error;
+    if (auto asset = bundle_->Load(names_[next_], error)) {
+      assets_.push_back(std::move(asset));
+    } else if (!error.empty()) {
+      errors_.push_back(std::move(error));
+    }
+    ++next_;
+  }
+}
+
+}  // namespace engine
