@@ -6,10 +6,14 @@
 #include "framework/ui/ui_framework_components.h"
 #include "game/flow/game_start.h"
 #include "game/holes/follow_camera.h"
+#include "game/holes/role_trigger.h"
 #include "game/level/gk_building.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/paizi.h"
 #include "game/skins/skin_effect.h"
+#include "game/world/base_building.h"
+#include "game/world/building_anim.h"
+#include "game/world/scene_tools.h"
 #include "presentation/presentation_components.h"
 #include "presentation/language/language_mgr.h"
 #include "presentation/language/mul_language.h"
@@ -45,6 +49,16 @@ void RegisterGameComponents() {
     f.Read("PType", c.PType);
   });
   ComponentRegistry::Register<CubeCell>("CubeCell", [](CubeCell& c, FieldReader& f) { f.Read("Count", c.Count); });
+  ComponentRegistry::Register<RoleTrigger>("RoleTrigger");
+  ComponentRegistry::Register<BaseBuilding>("BaseBuilding");
+  ComponentRegistry::Register<SceneTools>("SceneTools", [](SceneTools& t, FieldReader& f) {
+    f.ReadObject("TrBuildings", t.TrBuildings);
+    f.ReadObject("TrPeople", t.TrPeople);
+  });
+  ComponentRegistry::Register<BuildingAnim>("BuildingAnim", [](BuildingAnim& a, FieldReader& f) {
+    f.Read("UpOffset", a.UpOffset);
+    f.Read("DownOffset", a.DownOffset);
+  });
   ComponentRegistry::Register<SkinEffect>("SkinEffect", [](SkinEffect& e, FieldReader& f) { f.Read("Sprite", e.Sprite); });
   ComponentRegistry::Register<UiLanguage>("UiLanguage");
   ComponentRegistry::Register<SFontReplace>("SFontReplace", [](SFontReplace& s, FieldReader& f) { f.Read("TmpFont", s.TmpFont); });

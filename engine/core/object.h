@@ -50,16 +50,21 @@ class Object {
   virtual ~Object() { HandleTable::Release(id_); }
 
   ObjectId id() const { return id_; }
-  // True from the moment Destroy is asked for until the object is freed at
-  // the end of the frame. Searches skip such objects.
+  // True from the moment Destroy is asked for, of this object or of an
+  // ancestor it is still under, until the object is freed at the end of the
+  // frame. Searches skip such objects.
   bool destroying() const { return destroying_; }
 
  protected:
   void markDestroying() { destroying_ = true; }
+  // Destroy was asked of this object itself, not only of an ancestor.
+  void requestDestroy() { destroyRequested_ = destroying_ = true; }
+  bool destroyRequested() const { return destroyRequested_; }
 
  private:
   ObjectId id_;
   bool destroying_ = false;
+  bool destroyRequested_ = false;
   friend class World;
   friend class SceneObject;
 };
@@ -73,8 +78,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const {
     Object* o = HandleTable::Resolve(id_);

@@ -123,6 +123,27 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     transform_.MarkDirty();
   }
   UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+  InheritDestroying();
+}
+
+void SceneObject::InheritDestroying() {
+  const bool doomed = destroyRequested() || (parent_ && parent_->destroying());
+  if (doomed == destroying()) return;
+  std::vector<Ref<Component>> components;
+  std::vector<SceneObject*> stack{this};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->destroying_ = o->destroyRequested() || (o->parent_ && o->parent_->destroying());
+    for (auto& c : o->components_) {
+      c->destroying_ = c->destroyRequested() || o->destroying_;
+      components.emplace_back(c.get());
+    }
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  for (auto& ref : components) {
+    if (Component* c = ref.get()) world_->RefreshLive(*c);
+  }
 }
 
 int SceneObject::childCount() const {
@@ -195,8 +216,7 @@ bool SceneObject::persistent() const {
   return o->persistent_;
 }
 
-Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, uint8_t phases,
-                                        bool runHooks) {
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, uint8_t phases, bool runHooks) {
   Component* raw = component.get();
   raw->object_ = this;
   raw->phases_ = phases;
@@ -219,12 +239,13 @@ void SceneObject::MarkDestroyingTree() {
 }
 
 void SceneObject::Destroy() {
-  if (destroying()) return;
+  // Asked again even under a destroyed parent: the child may be moved away.
+  if (destroyRequested()) return;
   world_->QueueDestroy(*this);
 }
 
 void SceneObject::Destroy(Component* component) {
-  if (!component || component->destroying()) return;
+  if (!component || component->destroyRequested()) return;
   component->object().world().QueueDestroy(*component);
 }
 

@@ -118,8 +118,10 @@ class SceneObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Deferred: the object goes quiet and leaves every search at once, and is
-  // freed, with its children, components, calls and routines, at the end of
-  // the frame (of the next frame when none is running).
+  // freed, with its components, calls and routines, at the end of the frame
+  // (of the next frame when none is running). The children that go with it
+  // are those still under it then: a child moved to another parent before
+  // the end of the frame comes back to life there.
   void Destroy();
   static void Destroy(Component* component);
 
@@ -141,6 +143,8 @@ class SceneObject final : public Object {
   }
   void UpdateActiveInHierarchy(bool parentActive);
   void MarkDestroyingTree();
+  // After a move: the subtree follows whether its new parent is going.
+  void InheritDestroying();
   std::unique_ptr<SceneObject> DetachFromParent();
 
   World* world_;

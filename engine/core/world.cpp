@@ -186,6 +186,7 @@ void World::CompactPhase(int phase) {
 }
 
 void World::QueueDestroy(SceneObject& o) {
+  o.requestDestroy();
   o.MarkDestroyingTree();
   // Everything below goes quiet at once; the hooks of destruction run at the
   // end of the frame.
@@ -206,7 +207,7 @@ void World::QueueDestroy(SceneObject& o) {
 }
 
 void World::QueueDestroy(Component& c) {
-  c.markDestroying();
+  c.requestDestroy();
   RefreshLive(c);
   destroyComponents_.emplace_back(&c);
 }

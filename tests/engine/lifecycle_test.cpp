@@ -93,6 +93,21 @@ const LifecycleCase kCases[] = {
        t.Frames(2);
      },
      {"a:fixed", "a:update", "a:disable", "a:destroy"}},
+    {"ChildMovedAwayFromADestroyedParentComesBackToLife",
+     [](auto& t) {
+       SceneObject* old = SceneObject::Create("old");
+       SceneObject* rig = SceneObject::Create("rig", old);
+       rig->AddComponent<Recorder>("rig");
+       SceneObject* stays = SceneObject::Create("stays", old);
+       stays->AddComponent<Recorder>("stays");
+       SceneObject* next = SceneObject::Create("next");
+       t.Frames(1);
+       events.clear();
+       old->Destroy();
+       rig->SetParent(next);
+       t.Frames(1);
+     },
+     {"stays:disable", "rig:disable", "rig:enable", "rig:fixed", "rig:update", "rig:late", "stays:destroy"}},
     {"AddedDuringUpdateStartsNextFrame",
      [](auto& t) {
        auto* a = SceneObject::Create("a")->AddComponent<Recorder>("a");
@@ -194,6 +209,42 @@ TEST_F(SceneObjects, DestroyedObjectsLeaveSearchesAtOnce) {
   EXPECT_EQ(d->childCountAfter, 1);
   EXPECT_FALSE(d->foundAfter);
   EXPECT_FALSE(d->stillThere);
+}
+
+// Which children go with a destroyed object is decided when it is freed: a
+// child moved away before then lives on, one moved under it goes with it.
+TEST_F(SceneObjects, DestructionTakesTheChildrenStillUnderTheObjectAtTheEndOfTheFrame) {
+  SceneObject* old = SceneObject::Create("old");
+  SceneObject* rig = SceneObject::Create("rig", old);
+  SceneObject* camera = SceneObject::Create("camera", rig);
+  SceneObject* doomedChild = SceneObject::Create("doomedChild", rig);
+  auto* cameraComponent = camera->AddComponent<Recorder>("camera");
+  SceneObject* next = SceneObject::Create("next");
+  SceneObject* joiner = SceneObject::Create("joiner");
+  Ref<SceneObject> rigRef(rig), cameraRef(camera), doomedRef(doomedChild), joinerRef(joiner), oldRef(old);
+  Frames(1);
+
+  old->Destroy();
+  doomedChild->Destroy();
+  EXPECT_TRUE(rigRef.isNull()) << "under a destroyed object a child leaves the searches at once";
+  EXPECT_FALSE(cameraComponent->isActiveAndEnabled());
+  rig->SetParent(next);
+  joiner->SetParent(old);
+  EXPECT_FALSE(rigRef.isNull());
+  EXPECT_TRUE(cameraComponent->isActiveAndEnabled());
+  EXPECT_TRUE(doomedRef.isNull()) << "a child destroyed itself stays destroyed when moved";
+  EXPECT_TRUE(joinerRef.isNull());
+  EXPECT_EQ(next->FindChild("rig/camera"), camera);
+  Frames(1);
+
+  EXPECT_FALSE(oldRef);
+  EXPECT_FALSE(joinerRef);
+  EXPECT_FALSE(doomedRef);
+  ASSERT_TRUE(rigRef);
+  ASSERT_TRUE(cameraRef);
+  EXPECT_EQ(rig->parent(), next);
+  EXPECT_EQ(world->FindFirst<Recorder>(), cameraComponent);
+  EXPECT_EQ(rig->childCount(), 1);
 }
 
 TEST_F(SceneObjects, ChildOrderSiblingIndexAndReparenting) {

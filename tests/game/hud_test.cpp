@@ -1,9 +1,11 @@
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "framework/core/event.h"
+#include "game/holes/follow_camera.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -75,7 +77,18 @@ TEST_F(ScreensTest, RestartAndSkipButtons) {
   sinkhole::GKPlayer* first = hole();
   ASSERT_GT(first->transform().position().z, 0);
 
+  // The scene camera rides on the hole; it must move to the new hole alive,
+  // or the world goes black for the rest of the session.
+  const auto expectCameraOnTheHole = [this] {
+    sinkhole::FollowCamera* rig = world->FindFirst<sinkhole::FollowCamera>();
+    ASSERT_TRUE(rig) << "the camera rig went with the old hole";
+    engine::Camera* camera = rig->SceneCamera();
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->isActiveAndEnabled());
+    EXPECT_TRUE(camera->object().IsChildOf(&hole()->object()));
+  };
   ASSERT_TRUE(Tap("Btn_ReStart", hud));
+  expectCameraOnTheHole();
   EXPECT_NE(hole(), first);
   EXPECT_FLOAT_EQ(hole()->transform().position().z, 0);
   EXPECT_FALSE(CommonData::GameStart);
@@ -87,6 +100,7 @@ TEST_F(ScreensTest, RestartAndSkipButtons) {
 
   // Off the phone the rewarded video counts as watched at once.
   ASSERT_TRUE(Tap("Btn_Skip", hud));
+  expectCameraOnTheHole();
   EXPECT_EQ(CommonData::UserData.Level, 2);
   EXPECT_FALSE(CommonData::IsPause);
   EXPECT_EQ(hud->CurLab->text, "2");

@@ -10,9 +10,11 @@
 
 #include "engine/platform/image.h"
 #include "engine/render/offscreen.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/core/event.h"
+#include "game/holes/follow_camera.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/level_bot.h"
 #include "game/level/paizi.h"
@@ -94,6 +96,39 @@ TEST_F(ScreensRenderTest, SignboardBeingJudged) {
   const engine::Text* words = verdict->GetComponentInChildren<engine::Text>();
   ASSERT_TRUE(words);
   EXPECT_FALSE(words->text.empty());
+}
+
+// Restart and skip replace the hole that carries the camera rig: the track
+// must still be drawn behind the play screen afterwards, not a black world.
+TEST_F(ScreensRenderTest, RestartAndSkipKeepTheTrackDrawn) {
+  BootToMenu();
+  StartFromMenu();
+  Grip();
+  Lift();
+  Seconds(0.5);
+  const auto expectTrackDrawn = [this](const char* picture) {
+    SCOPED_TRACE(picture);
+    const engine::Bitmap img = Draw(picture);
+    ExpectBusy(img);
+    sinkhole::FollowCamera* rig = world->FindFirst<sinkhole::FollowCamera>();
+    ASSERT_TRUE(rig) << "the camera rig went with the old hole";
+    engine::Camera* camera = rig->SceneCamera();
+    ASSERT_TRUE(camera);
+    // The ground of the track a few units ahead of the hole, and the dark opening.
+    const engine::Vec3 at = hole()->transform().position();
+    const engine::Vec3 ahead = camera->WorldToScreenPoint(at + engine::Vec3(0, 0, 12));
+    const engine::Vec3 opening = camera->WorldToScreenPoint(at);
+    const int ax = static_cast<int>(ahead.x), ay = kHeight - static_cast<int>(ahead.y);
+    const int ox = static_cast<int>(opening.x), oy = kHeight - static_cast<int>(opening.y);
+    EXPECT_GT(MeanLuma(img, ax - 30, ay - 5, 60, 10), 140) << "the track ahead of the hole";
+    EXPECT_LT(MeanLuma(img, ox - 15, oy - 8, 30, 16), 60) << "the opening";
+  };
+  ASSERT_TRUE(Tap("Btn_ReStart", Hud()));
+  Seconds(0.5);
+  expectTrackDrawn("screen_after_restart");
+  ASSERT_TRUE(Tap("Btn_Skip", Hud()));
+  Seconds(0.5);
+  expectTrackDrawn("screen_after_skip");
 }
 
 TEST_F(ScreensRenderTest, RevivePrompt) {

@@ -50,6 +50,7 @@ def content():
     files["Prefabs/Levels/Level_1.json"] = scene.city_level()
     files["Prefabs/Debug/ScreenLog.json"] = scene.screen_log()
     files.update(holes.all_holes())
+    files.update(holes.all_arena_holes())
     files.update(holes.all_skins())
     files.update(holes.all_effects())
     files["Effects/TX_Big.json"] = holes.grow_effect()

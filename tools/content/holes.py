@@ -104,6 +104,80 @@ def all_holes():
     return {"Prefabs/Holes/Hole_%d.json" % i: hole_template("Hole_%d" % i, i) for i in range(3)}
 
 
+def arena_crown():
+    """The leader's crown, floating above the opening: a golden band with five
+    points, each tipped with a gem."""
+    gems = ["#ff4d6d", "#4dabf7", "#69db7c", "#ff4d6d", "#4dabf7"]
+    parts = [
+        obj(name="Band", position=[0, 0.1, 0], scale=[1.0, 0.22, 1.0], components=[mesh("cylinder", "#fab005")]),
+        obj(name="Rim", position=[0, 0.0, 0], scale=[1.08, 0.06, 1.08], components=[mesh("cylinder", "#e67700")]),
+    ]
+    for i in range(5):
+        a = 2 * math.pi * i / 5
+        x, z = 0.44 * math.sin(a), 0.44 * math.cos(a)
+        parts.append(obj(name="Point%d" % i, position=[x, 0.34, z], rotation=[0, math.degrees(a) + 45, 0],
+                         scale=[0.16, 0.36, 0.16], components=[mesh("box", "#ffd43b")]))
+        parts.append(obj(name="Gem%d" % i, position=[x, 0.56, z], scale=0.14,
+                         components=[mesh("sphere", gems[i])]))
+    return obj(name="Huangguan", active=False, position=[0, 1.5, 0], rotation=[-20, 0, 0], children=parts)
+
+
+def arena_rim(walls=20, radius=1.5, depth=2.0, thickness=0.12):
+    """Upright walls below the ground around the opening, wide enough for the
+    corners of a square that fits the opening. A claimed building sinks inside
+    them and they carry it along while the hole moves on."""
+    out = []
+    length = 2 * math.pi * (radius + thickness / 2) / walls * 1.1
+    for i in range(walls):
+        a = 360.0 * i / walls
+        ar = math.radians(a)
+        out.append(obj(name="Rim%d" % i, position=[(radius + thickness / 2) * math.sin(ar), -0.05 - depth / 2,
+                                                   (radius + thickness / 2) * math.cos(ar)],
+                       rotation=[0, a, 0], components=[box_collider(size=[length, depth, thickness])]))
+    return obj(name="Rim", children=out)
+
+
+def arena_hole_template(name, style):
+    """An arena hole: the whole template scales to the hole's HoleRadius,
+    which is the opening's diameter, so everything that follows the opening
+    sits under "BlackHole" at half scale, built like the level hole's at
+    radius 1. The swallow volume, the crown and the rim go out with the
+    opening while the hole is swallowed; the revive countdown stays."""
+    return obj(name=name, children=[
+        obj(name="BlackHole", scale=0.5, components=[
+            comp("HoleOpening", radius=1.0, rimWidth=0.09 if style == 0 else 0.12, depth=2.0),
+        ], children=[
+            # Centred on the opening, so that two holes' volumes are as far
+            # apart as their centres; tall enough to reach what stands on the ground.
+            obj(name="ColliderTrigger", layer=8, components=[box_collider(size=[2.0, 2.0, 2.0], trigger=True)]),
+            arena_crown(),
+            arena_rim(),
+        ]),
+        obj(name="Resurrection", active=False, position=[0, 1.1, 0], children=[
+            obj(name="DownTimeLabel", rotation=[40, 0, 0], children=[
+                obj(name="Canvas", scale=0.01, components=[
+                    comp("RectTransform", sizeDelta=[160, 120]),
+                    comp("Canvas", renderMode="WorldSpace"),
+                ], children=[
+                    obj(name="Text", components=[
+                        comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                        comp("Text", text="5", fontSize=100, color="#ffffff", alignment="MiddleCenter",
+                             fontStyle="Bold"),
+                    ]),
+                ]),
+            ]),
+        ]),
+    ])
+
+
+ARENA_HOLES = {"Hole_%d" % i: "ArenaHole_%d" % i for i in range(3)}
+
+
+def all_arena_holes():
+    return {"Prefabs/Holes/%s.json" % arena: arena_hole_template(arena, i)
+            for i, arena in enumerate(ARENA_HOLES.values())}
+
+
 def skin_template(sid, index):
     """Decorations that sit on the rim: knobs that turn with the steering, the
     direction arrow, and the experience ring."""
@@ -127,8 +201,15 @@ def skin_template(sid, index):
             deco.append(obj(name="Gem%d" % i, position=[1.2 * math.sin(a), 0.05, 1.2 * math.cos(a)],
                             rotation=[0, math.degrees(a) + 45, 0], scale=[0.09, 0.09, 0.09],
                             components=[mesh("box", "#ffffff")]))
-    arrow = obj(name="Tr_Jiantou", position=[0, 0.02, 1.45], children=[
-        obj(name="Head", rotation=[0, 45, 0], scale=[0.22, 0.04, 0.22], components=[mesh("box", dark)]),
+    # The arrow turns about the hole's centre: at rest it points ahead (+z);
+    # an arena hole turns it to where it is heading.
+    arrow = obj(name="Tr_Jiantou", position=[0, 0.02, 0], rotation=[0, -90, 0], children=[
+        obj(name="Head", position=[1.45, 0, 0], children=[
+            obj(name="Left", position=[-0.07, 0, 0.07], rotation=[0, -45, 0], scale=[0.26, 0.05, 0.07],
+                components=[mesh("box", dark, cast=False)]),
+            obj(name="Right", position=[-0.07, 0, -0.07], rotation=[0, 45, 0], scale=[0.26, 0.05, 0.07],
+                components=[mesh("box", dark, cast=False)]),
+        ]),
     ])
     ring = obj(name="CurExpImage", rotation=[90, 0, 0], position=[0, 0.03, 0], children=[
         obj(name="Canvas", scale=0.01, components=[

@@ -1,0 +1,192 @@
+#include "game/holes/base_hole.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/hole_opening.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "framework/core/log.h"
+#include "framework/core/scene_extend.h"
+#include "framework/core/timer.h"
+#include "framework/resources/sresources.h"
+#include "game/flow/common_data.h"
+#include "game/flow/scene_mgr.h"
+#include "game/holes/layer_mgr.h"
+#include "game/holes/player.h"
+#include "game/holes/player_pool.h"
+#include "game/holes/role_trigger.h"
+#include "game/skins/skin_effect.h"
+
+namespace sinkhole {
+
+using engine::SceneObject;
+using engine::Vec3;
+namespace SE = vorn::SceneExtend;
+
+void BaseHole::OnCreate() {
+  NeedExp = 10;
+  MoveSpeed = CommonData::MoveSpeed;
+}
+
+void BaseHole::Update() {
+  UpdateScreenIndicator();
+  if (SceneObject* skin = TrSkin.get()) {
+    const Vec3 p = skin->transform().position();
+    skin->transform().SetPosition({p.x, 0.08f, p.z});
+  }
+  ReviveTime -= object().world().time().deltaTime;
+  KeepInsideArena();
+}
+
+void BaseHole::UpdateScreenIndicator() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const Vec3 position = transform().position();
+  const Vec3 s = camera->WorldToScreenPoint(position);
+  const engine::Screen& screen = object().world().screen();
+  const float halfW = static_cast<float>(screen.width) / 2;
+  const float halfH = static_cast<float>(screen.height) / 2;
+  // A point behind the camera projects mirrored into the picture; it is
+  // not on screen however its pixels come out.
+  if (s.z > 0 && std::fabs(s.x - halfW) < halfW && std::fabs(s.y - halfH) < halfH) {
+    IsInScreen = true;
+    ScreenPosition = {s.x - halfW, s.y - halfH, 0};
+    return;
+  }
+  IsInScreen = false;
+  const BaseHole* player = PlayerPool::Player();
+  const Vec3 d = position - (player ? player->transform().position() : Vec3(0));
+  float angle = std::atan2(d.x, d.z) * engine::kRad2Deg;
+  if (angle < 0) angle += 360;
+  ScreenEulerAngles = angle;
+  const float theta = angle * engine::kDeg2Rad;
+  ScreenPosition = {std::sin(theta), std::cos(theta), 0};
+}
+
+void BaseHole::KeepInsideArena() {
+  engine::Transform& t = transform();
+  const float limit = ArenaHalfSize - 0.5f * HoleRadius;
+  Vec3 p = t.position();
+  if (std::fabs(p.x) >= limit) {
+    p = {(limit - 0.05f) * (p.x < 0 ? -1.0f : 1.0f), 0, p.z};
+    t.SetPosition(p);
+  }
+  if (std::fabs(p.z) >= limit) t.SetPosition({p.x, 0, (limit - 0.05f) * (p.z < 0 ? -1.0f : 1.0f)});
+}
+
+void BaseHole::OnDestroy() {
+  if (SceneObject* effect = Effect.get()) effect->Destroy();
+}
+
+void BaseHole::SetLayer(int layer) {
+  Layer = layer;
+  std::vector<SceneObject*> stack{&object()};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o != &object() && (!o->activeInHierarchy() || o->name() == "ColliderTrigger")) continue;
+    o->SetLayer(layer);
+    for (SceneObject* c : o->children()) stack.push_back(c);
+  }
+}
+
+void BaseHole::AddScore(int score) {
+  Score += score;
+  CurExp += static_cast<float>(score);
+  if (CurExp >= NeedExp && RoleLevel <= MaxLevel - 1) {
+    ++RoleLevel;
+    CurExp -= NeedExp;
+    NeedExp = NeedExpOf(RoleLevel);
+    UpLevel();
+  }
+  if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(std::min(1.0f, CurExp / NeedExp));
+}
+
+void BaseHole::UpLevel() {
+  MoveSpeed += CommonData::SpeedGrowthFactor;
+  HoleRadius = static_cast<float>(RoleLevel - 1) * CommonData::RadiusGrowthFactor + 1;
+  if (SceneObject* model = TrModel.get()) {
+    engine::tween::Scale(*model, HoleRadius, 0.3f).SetEase(engine::Ease::OutCirc);
+  }
+}
+
+void BaseHole::AddSkin(const std::string& skinStr, const std::string& skinName,
+                       const std::string& effectName) {
+  SceneObject* model = TrModel.get();
+  if (!model) return;
+  TrHole = SE::FindChildByName(model, "BlackHole");
+  TrHuangguan = SE::FindChildByName(model, "Huangguan");
+  SkinStr = skinStr;
+  SkinColor = SE::ConvertToColor(skinStr);
+  if (!TrHole) {
+    vorn::Log::Error("hole template of ", RoleName, " has no BlackHole; it cannot be dressed");
+    return;
+  }
+  if (auto* opening = TrHole->GetComponent<engine::HoleOpening>()) opening->rimColor = SkinColor;
+  auto skinTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Skins/" + skinName);
+  TrSkin = SE::CreateLocalChildByTemplate(TrHole.get(), skinTemplate);
+  if (SceneObject* skin = TrSkin.get()) {
+    TrJiantou = SE::FindChildByName(skin, "Tr_Jiantou");
+    if (SceneObject* ring = SE::FindChildByName(skin, "CurExpImage")) {
+      CurExpImg = ring->GetComponentInChildren<engine::Image>(true);
+    }
+  }
+  if (!TrJiantou || !CurExpImg) vorn::Log::Error("skin ", skinName, " lacks Tr_Jiantou or CurExpImage");
+  if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(0);
+  if (effectName.empty()) return;
+  auto effectTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Effects/" + effectName);
+  SceneObject* canvas = SceneMgr::Exists() ? SceneMgr::Instance()->SceneCanvas.get() : nullptr;
+  SceneObject* effect = SE::CreateLocalChildByTemplate(canvas, effectTemplate);
+  if (!effect) return;
+  Effect = effect;
+  effect->transform().SetPosition({0, 0.06f, 0});
+  if (auto* trail = effect->GetComponent<SkinEffect>()) trail->SetEffect(SkinColor, model);
+}
+
+void BaseHole::AddTrigger() {
+  SceneObject* volume = SE::FindChildByName(TrModel.get(), "ColliderTrigger");
+  if (!volume) {
+    vorn::Log::Error("hole template of ", RoleName, " has no ColliderTrigger");
+    return;
+  }
+  RoleTrigger* trigger = volume->GetComponent<RoleTrigger>();
+  if (!trigger) trigger = volume->AddComponent<RoleTrigger>();
+  trigger->Hole = this;
+}
+
+void BaseHole::KillRole(BaseHole& deadHole) {
+  AddScore(deadHole.RoleLevel * 5);
+  ++KillCount;
+  deadHole.AttackPlayer = this;
+  deadHole.Dead();
+}
+
+void BaseHole::ActiveHuangguan(bool state) {
+  if (SceneObject* crown = TrHuangguan.get(); crown && crown->activeSelf() != state) crown->SetActive(state);
+}
+
+void BaseHole::ShowAlive(bool alive) {
+  if (SceneObject* opening = TrHole.get()) opening->SetActive(alive);
+  if (SceneObject* effect = Effect.get()) effect->SetActive(alive);
+}
+
+void BaseHole::Dead() {
+  ShowAlive(false);
+  IsDead = true;
+  if (CommonData::GameMode == 3) return;
+  engine::Ref<BaseHole> self(this);
+  SE::StartTimer(&object(), 6, [self](float remaining) {
+    BaseHole* hole = self.get();
+    if (!hole || remaining > 0 || !CommonData::GameStart) return;
+    hole->ShowAlive(true);
+    hole->ReviveTime = CommonData::ReviveTime;
+    hole->IsDead = false;
+  });
+}
+
+}  // namespace sinkhole

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Image;
+}
+
+namespace sinkhole {
+
+class BaseBuilding;
+
+// What every arena hole shares, the player's and each rival's: score,
+// experience and level, the growth of opening and speed, the skin, the
+// physics layer, the crown, the screen indicator, the arena's edge, and being
+// swallowed and coming back. Lives on an empty "Role" object whose child is
+// the hole template's copy (TrModel).
+class BaseHole : public engine::Component {
+ public:
+  std::string SkinStr;
+  engine::Color SkinColor;
+  std::string RoleName;
+  int RoleLevel = 1;
+  float MoveSpeed = 10;
+  int Score = 0;
+  int Layer = 0;
+  // The uniform scale of TrModel: the opening's diameter in world units.
+  float HoleRadius = 1.5f;
+  int KillCount = 0;
+  engine::Ref<engine::SceneObject> TrModel;
+  engine::Ref<engine::SceneObject> TrHole;  // "BlackHole": the visible opening
+  engine::Ref<engine::SceneObject> TrHuangguan;
+  engine::Ref<engine::SceneObject> TrSkin;
+  engine::Ref<engine::SceneObject> TrJiantou;  // the direction arrow
+  std::shared_ptr<const engine::Template> RoleTemplate;
+  float CurExp = 0;
+  float NeedExp = 10;
+  engine::Ref<engine::Image> CurExpImg;  // the skin's experience ring
+  bool IsDead = false;
+  float ReviveTime = 0;  // seconds of double speed left; goes negative
+  std::vector<engine::Ref<BaseBuilding>> CouldEateBuildings;
+  engine::Ref<engine::SceneObject> Effect;
+  // Screen indicator: pixels from the screen's centre while on screen,
+  // otherwise the unit direction towards this hole from the player's.
+  engine::Vec3 ScreenPosition{0, 0, 0};
+  float ScreenEulerAngles = 0;  // bearing from the player's hole, 0-360, set off screen
+  bool IsInScreen = false;
+  engine::Ref<BaseHole> AttackPlayer;  // who swallowed this hole last
+
+  static constexpr int MaxLevel = 20;
+  static constexpr float ArenaHalfSize = 125;
+  static float NeedExpOf(int level) { return 5.0f * static_cast<float>(level) + 5; }
+  static float RadiusOf(int level) { return level <= 1 ? 1.5f : static_cast<float>(level - 1) * 2 + 1; }
+
+  void OnCreate() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void SetLayer(int layer);
+  virtual void AddScore(int score);
+  virtual void UpLevel();
+  void AddSkin(const std::string& skinStr, const std::string& skinName, const std::string& effectName);
+  void AddTrigger();
+  virtual void KillRole(BaseHole& deadHole);
+  void ActiveHuangguan(bool state);
+  virtual void Dead();
+
+ protected:
+  void UpdateScreenIndicator();
+  void KeepInsideArena();
+  void ShowAlive(bool alive);
+};
+
+}  // namespace sinkhole

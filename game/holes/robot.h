@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include "game/holes/base_hole.h"
+
+namespace sinkhole {
+
+class Player;
+
+// A candidate target with its distance, for sorting.
+struct DistanceData {
+  engine::Ref<engine::SceneObject> Tr;
+  float Distance = 0;
+};
+
+// A rival hole that steers itself: it hunts the leading rival while the
+// player leads, else sometimes a smaller hole nearby, else the nearest
+// building it can swallow, else wanders; it keeps an action for a limited
+// time and moves straight at its target.
+class Robot final : public BaseHole {
+ public:
+  engine::Ref<Player> _player;
+  int AttackPlayerOdds = 30;
+  int AttackBuildingOdds = 100;
+  engine::Vec3 TargetPosition{0, 0, 0};
+  engine::Ref<engine::SceneObject> Target;
+  int RandAction = 0;
+  float ActionLimitTime = 5;
+  float NextTime = 0;
+  float CheckTime = 0;
+  engine::Vec3 LastPosition{0, 0, 0};
+  engine::Vec3 _offSet{0, 0, 0};
+  float _angle = 0;
+  engine::Vec3 _normalizedPoint{0, 0, 0};
+  float _tmpDistance = 0;
+
+  // Targets recently chosen by any rival, oldest first, so that rivals
+  // spread over the city; kept across matches.
+  static inline std::vector<engine::Ref<engine::SceneObject>> LockList;
+  static constexpr size_t LockLength = 6;
+
+  static constexpr float HuntLeaderTime = 10;
+  static constexpr float HuntHoleTime = 3;
+  static constexpr float BuildingTime = 5;
+  static constexpr float WanderTime = 3;
+  static constexpr float StuckCheckInterval = 0.2f;
+  static constexpr float StuckTolerance = 0.1f;
+
+  void OnCreate() override;
+  void OnStart() override;
+  void Update() override;
+  void UpLevel() override;
+
+  void SetAction();
+  bool AttackPlayer();
+  bool AttackNearBuilding();
+  void Walk();
+  engine::SceneObject* GetNearestPlayer();
+  engine::SceneObject* GetNearestBuilding();
+  static int ToCompare(const DistanceData& left, const DistanceData& right);
+
+ private:
+  void CheckStuck(float dt);
+  void MoveToTarget(float dt);
+  void StayNearTarget(const engine::Vec3& direction, float dt);
+  void Lock(engine::SceneObject* target);
+  bool IsLocked(const engine::SceneObject& o) const;
+  static void SortByDistance(std::vector<DistanceData>& candidates);
+};
+
+}  // namespace sinkhole
