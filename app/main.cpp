@@ -55,6 +55,8 @@ bool UseResources(const sinkhole::Options& o) {
   if (o.resources != "bundles") return true;
   const std::string shipped = o.bundleDir.empty() ? SINKHOLE_BUNDLE_DIR : o.bundleDir;
   sinkhole::GameStart::ResourceMode = vorn::LoadMode::Assetbundle;
+  // Start-up switches the log off first thing; the bundles open before it.
+  vorn::Log::IsOpen = false;
   if (vorn::UseAssetBundles(shipped, engine::DataFolder::File("AssetBundles"))) return true;
   std::fprintf(stderr, "sinkhole: no asset bundles in %s (tools/bundles/build.py builds them)\n",
                shipped.c_str());
