@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,19 +33,20 @@ class TextAsset final : public Asset {
   std::string text_;
 };
 
-// Pictures and sounds are decoded by the renderer and the audio device. The
-// resource store only knows where their file is; an asset from a bundle
-// carries its file's bytes, since it has no file of its own.
+// Pictures and sounds are decoded by the renderer and the audio device, and
+// read only then: from their file, or, for an asset from a bundle (which has
+// no file of its own), from where the bundle says.
 class EncodedAsset : public Asset {
  public:
-  EncodedAsset(std::string path, std::string file, std::shared_ptr<const std::string> bytes = nullptr)
-      : Asset(std::move(path), std::move(file)), bytes_(std::move(bytes)) {}
-  // The encoded file: the bytes it came with, else its file read now;
-  // nothing when that cannot be read.
+  using ByteSource = std::function<std::shared_ptr<const std::string>()>;
+
+  EncodedAsset(std::string path, std::string file, ByteSource source = nullptr)
+      : Asset(std::move(path), std::move(file)), source_(std::move(source)) {}
+  // The encoded file, read now; nothing when it cannot be read.
   std::shared_ptr<const std::string> Bytes() const;
 
  private:
-  std::shared_ptr<const std::string> bytes_;
+  ByteSource source_;
 };
 
 class TextureAsset final : public EncodedAsset {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/assets/template_error.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 namespace {
@@ -77,7 +78,7 @@ std::shared_ptr<BundleFile> BundleFile::Open(const std::string& file, std::strin
   }
   auto archive = std::make_unique<Archive>();
   int code = 0;
-  archive->zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  archive->zip = zip_open(file.c_str(), ZIP_RDONLY, &code);
   if (!archive->zip) {
     error = file + ": " + ZipError(code);
     return nullptr;
@@ -99,7 +100,7 @@ std::shared_ptr<BundleFile> BundleFile::FromBytes(std::string bytes, const std::
   zip_error_init(&zerr);
   zip_source_t* source = zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &zerr);
   if (source) {
-    archive->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    archive->zip = zip_open_from_source(source, ZIP_RDONLY, &zerr);
     if (!archive->zip) zip_source_free(source);
   }
   if (!archive->zip) {
@@ -164,30 +165,47 @@ std::vector<std::string> BundleFile::AssetNames() const {
 
 bool BundleFile::Contains(std::string_view assetName) const { return Find(Lower(assetName)) != nullptr; }
 
+std::optional<std::string> BundleFile::Read(const Entry& e, std::string& error) {
+  const std::string where = file_ + ":" + e.entryName;
+  zip_file_t* f = zip_fopen_index(archive_->zip, e.index, 0);
+  if (!f) {
+    error = where + ": " + zip_strerror(archive_->zip);
+    return std::nullopt;
+  }
+  // Grown as the data comes: a size the zip only claims costs nothing.
+  std::string bytes;
+  bytes.reserve(std::min<uint64_t>(e.size, uint64_t{1} << 20));
+  char chunk[1 << 14];
+  zip_int64_t n = 0;
+  while (bytes.size() <= e.size && (n = zip_fread(f, chunk, sizeof chunk)) > 0) {
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  // Data longer or shorter than it says, or a checksum that does not match.
+  const bool whole = n == 0 && bytes.size() == e.size;
+  if (!whole) error = where + ": " + zip_file_strerror(f);
+  zip_fclose(f);
+  if (!whole) return std::nullopt;
+  return bytes;
+}
+
 std::shared_ptr<const Asset> BundleFile::Load(std::string_view assetName, std::string& error) {
   const Entry* e = Find(Lower(assetName));
   if (!e) return nullptr;
   const std::string where = file_ + ":" + e->entryName;
-  zip_file_t* f = zip_fopen_index(archive_->zip, e->index, 0);
-  if (!f) {
-    error = where + ": " + zip_strerror(archive_->zip);
-    return nullptr;
+  if (e->kind == AssetKind::Texture || e->kind == AssetKind::AudioClip) {
+    auto source = [self = shared_from_this(), entry = *e]() {
+      std::string why;
+      auto bytes = self->Read(entry, why);
+      if (!bytes) WriteLog(LogSeverity::Warning, why);
+      return bytes ? std::make_shared<const std::string>(std::move(*bytes)) : nullptr;
+    };
+    if (e->kind == AssetKind::Texture) return std::make_shared<TextureAsset>(e->path, where, source);
+    return std::make_shared<AudioClipAsset>(e->path, where, source);
   }
-  std::string bytes(e->size, '\0');
-  zip_uint64_t got = 0;
-  while (got < e->size) {
-    const zip_int64_t n = zip_fread(f, bytes.data() + got, e->size - got);
-    if (n <= 0) break;
-    got += static_cast<zip_uint64_t>(n);
-  }
-  // A short read, or a checksum that does not match at the end of the data.
-  char extra = 0;
-  const bool whole = got == e->size && zip_fread(f, &extra, 1) == 0;
-  if (!whole) error = where + ": " + zip_file_strerror(f);
-  zip_fclose(f);
-  if (!whole) return nullptr;
+  auto bytes = Read(*e, error);
+  if (!bytes) return nullptr;
   try {
-    return ResourceStore::FromBytes(e->path, where, e->kind, std::move(bytes));
+    return ResourceStore::FromBytes(e->path, where, e->kind, std::move(*bytes));
   } catch (const TemplateError& ex) {
     error = ex.what();
     return nullptr;

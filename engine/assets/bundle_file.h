@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ namespace engine {
 // the bundle (absolute, "..", a backslash) is refused, as is one larger than
 // kMaxBundleEntry; entries the store would not read are ignored. Main thread
 // only; the archive stays open while the BundleFile lives.
-class BundleFile {
+class BundleFile : public std::enable_shared_from_this<BundleFile> {
  public:
   static constexpr size_t kMaxBundleEntry = size_t{64} << 20;
 
@@ -49,7 +50,9 @@ class BundleFile {
   const std::vector<std::string>& refused() const { return refused_; }
 
   // Nothing when there is no such asset (`error` stays empty) or when its
-  // entry cannot be read or does not parse (`error` says why).
+  // entry cannot be read or does not parse (`error` says why). Pictures and
+  // sounds are read when their bytes are asked for, as from the store; they
+  // keep the bundle's file open while they live.
   std::shared_ptr<const Asset> Load(std::string_view assetName, std::string& error);
 
  private:
@@ -63,6 +66,7 @@ class BundleFile {
   };
   bool Index(std::string& error);
   const Entry* Find(std::string_view assetName) const;
+  std::optional<std::string> Read(const Entry& e, std::string& error);
 
   std::string file_;
   std::unique_ptr<Archive> archive_;

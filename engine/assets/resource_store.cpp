@@ -29,13 +29,18 @@ std::string Asset::name() const {
 }
 
 std::shared_ptr<const std::string> EncodedAsset::Bytes() const {
-  if (bytes_) return bytes_;
+  if (source_) return source_();
   auto read = ReadText(file());
   return read ? std::make_shared<const std::string>(std::move(*read)) : nullptr;
 }
 
 std::optional<AssetKind> ResourceStore::KindOfFile(std::string_view fileName) {
-  const std::string ext = fs::path(fileName).extension().string();
+  const size_t dot = fileName.rfind('.');
+  const size_t slash = fileName.rfind('/');
+  if (dot == std::string_view::npos || dot == 0 || (slash != std::string_view::npos && dot <= slash + 1)) {
+    return std::nullopt;
+  }
+  const std::string_view ext = fileName.substr(dot);
   if (ext == ".json") return AssetKind::Template;
   if (ext == ".txt" || ext == ".csv") return AssetKind::Text;
   if (ext == ".png") return AssetKind::Texture;
@@ -68,11 +73,12 @@ std::shared_ptr<const Asset> ResourceStore::FromBytes(const std::string& path, c
     case AssetKind::Shader:
       return std::make_shared<ShaderAsset>(path, file, std::move(bytes));
     case AssetKind::Texture:
-      return std::make_shared<TextureAsset>(path, file,
-                                            std::make_shared<const std::string>(std::move(bytes)));
-    case AssetKind::AudioClip:
-      return std::make_shared<AudioClipAsset>(path, file,
-                                              std::make_shared<const std::string>(std::move(bytes)));
+    case AssetKind::AudioClip: {
+      auto held = std::make_shared<const std::string>(std::move(bytes));
+      auto source = [held] { return held; };
+      if (kind == AssetKind::Texture) return std::make_shared<TextureAsset>(path, file, source);
+      return std::make_shared<AudioClipAsset>(path, file, source);
+    }
     case AssetKind::Any:
       break;
   }

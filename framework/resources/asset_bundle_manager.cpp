@@ -180,9 +180,10 @@ AssetPtr SAssetBundleManager::LoadAssetFromBundleFile(const std::string& bundleF
 
 std::string SAssetBundleManager::GetBundleFileName(const std::string& bundleName) {
   const auto& helper = Instance()->_manifestHelper;
-  const std::string ld = bundleName + BundleExtension::ld;
-  const std::string u3d = bundleName + BundleExtension::u3d;
-  return !helper.count(ld) && helper.count(u3d) ? u3d : ld;
+  std::string ld = bundleName + BundleExtension::ld;
+  if (helper.count(ld)) return ld;
+  std::string u3d = bundleName + BundleExtension::u3d;
+  return helper.count(u3d) ? u3d : ld;
 }
 
 std::vector<AssetPtr> SAssetBundleManager::LoadAllAssets(const std::string& bundleName) {

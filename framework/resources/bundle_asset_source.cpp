@@ -5,13 +5,19 @@
 
 namespace vorn {
 
+const BundleAssetSource::Named& BundleAssetSource::Split(std::string_view path) {
+  if (auto it = _named.find(path); it != _named.end()) return it->second;
+  Named named;
+  SResources::GetBundleNameAndResNameByResPath(path, named.bundle, named.res);
+  return _named.emplace(std::string(path), std::move(named)).first->second;
+}
+
 std::shared_ptr<const engine::Asset> BundleAssetSource::Find(std::string_view path, engine::AssetKind kind) {
   if (SResources::Mode != LoadMode::Assetbundle) return engine::ResourceStore::Load(path, kind);
-  std::string bundle, res;
-  SResources::GetBundleNameAndResNameByResPath(path, bundle, res);
-  if (bundle.empty()) return nullptr;
-  auto asset =
-      SAssetBundleManager::LoadAssetFromBundleFile(SAssetBundleManager::GetBundleFileName(bundle), res);
+  const Named& named = Split(path);
+  if (named.bundle.empty()) return nullptr;
+  auto asset = SAssetBundleManager::LoadAssetFromBundleFile(
+      SAssetBundleManager::GetBundleFileName(named.bundle), named.res);
   if (!asset || (kind != engine::AssetKind::Any && engine::ResourceStore::KindOf(*asset) != kind))
     return nullptr;
   return asset;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/assets/asset_source.h"
 
@@ -16,6 +17,20 @@ class BundleAssetSource final : public engine::AssetSource {
  public:
   std::shared_ptr<const engine::Asset> Find(std::string_view path, engine::AssetKind kind) override;
   std::string Origin() const override;
+
+ private:
+  struct Named {
+    std::string bundle;
+    std::string res;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // A level names the same few templates thousands of times: each path is
+  // split into bundle and asset name once.
+  const Named& Split(std::string_view path);
+  std::unordered_map<std::string, Named, Hash, std::equal_to<>> _named;
 };
 
 // Everything loaded by resource path comes from asset bundles from now on:

@@ -35,7 +35,7 @@ MANIFEST_ASSET = "AssetBundleManifest.json"
 KINDS = {".json": "template", ".txt": "text", ".csv": "text", ".png": "texture",
          ".wav": "clip", ".ogg": "clip", ".glsl": "shader"}
 # Pictures are compressed already; deflating them again only costs load time.
-STORED = {".png", ".ogg"}
+STORED = {".png", ".ogg", ".wav"}
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 
 
