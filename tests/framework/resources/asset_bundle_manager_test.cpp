@@ -182,6 +182,28 @@ TEST_F(Dependencies, AsynchronousLoadsReportProgressThenTheAsset) {
   SAssetBundleManager::LoadAssetAnync<engine::TextAsset>("ui.a", "panel", nullptr);  // no callback: nothing
 }
 
+TEST_F(Dependencies, ARequestOutlivesItsUnloadedBundleAndCachesNothing) {
+  std::vector<std::pair<AssetPtr, float>> calls;
+  SAssetBundleManager::LoadAssetAnync("ui.c", "panel", [&](AssetPtr a, float p) { calls.emplace_back(a, p); });
+  ASSERT_TRUE(SAssetBundleManager::LoadAsset("ui.a", "panel"));  // something cached, so that all can go
+  SAssetBundleManager::UnLoadAllAssetBundle();
+  Frames(1);
+  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_TRUE(calls[1].first);  // the request kept its own hold on the file
+  EXPECT_EQ(calls[1].first->path(), "UI/C/Panel");
+  EXPECT_FALSE(Open("ui.c.ld"));
+  EXPECT_FALSE(SAssetBundleManager::FindBundleRes("ui.c.ld"));
+}
+
+TEST_F(Dependencies, OpeningABundleAsynchronouslyAnswersAtOnce) {
+  std::vector<bool> answers;
+  auto* manager = SAssetBundleManager::Instance();
+  manager->LoadAssetBundleAsync("ui.a.ld", [&](bool open) { answers.push_back(open); });
+  manager->LoadAssetBundleAsync("ui.unlisted.ld", [&](bool open) { answers.push_back(open); });
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Open("textures.b.ld"));
+}
+
 TEST_F(BundleTest, LoadingAWholeBundleAsynchronouslyReportsRisingProgress) {
   bundle_tests::Entries entries;
   for (int i = 0; i < 20; ++i) entries.emplace_back("UI/Many/P" + std::to_string(i) + ".json", Json("P"));
@@ -301,6 +323,22 @@ TEST_F(BundleTest, NamesThatWouldLeaveTheBundleAreRefused) {
   EXPECT_EQ(Count("refused bundle 'ui.needsoutside.ld'"), 1);
   EXPECT_FALSE(SAssetBundleManager::LoadAsset("ui.needsoutside", "x"));
   EXPECT_EQ(Count("ui.needsoutside.ld ManifestAsset Is Not Load..."), 1);
+}
+
+// A manifest in a folder of its own lists bundles of that folder.
+TEST_F(BundleTest, AManifestInAFolderFindsItsBundlesThere) {
+  const std::string platform = vorn::SPathTools::GetPlatformFolderName();
+  WriteManifest(shipped, {});
+  WriteManifest(persistent / "Extra", {{"extra.levels.ld", {}}});
+  WriteZip(persistent / "Extra" / "extra.levels.ld", {{"Extra/Levels/One.json", Json("One")}});
+  SAssetBundleManager::SetAssetBundlePath(persistent.string());
+  EXPECT_EQ(Count("AssetBundle Path: " + persistent.string()), 1);
+  ASSERT_TRUE(SAssetBundleManager::LoadManifestAsset("Extra/" + platform));
+  EXPECT_EQ(SAssetBundleManager::GetManifestAssetResPath("extra.levels.ld"), "Extra");
+  EXPECT_EQ(SAssetBundleManager::GetManifestAssetResPath("unlisted.ld"), "");
+  EXPECT_TRUE(SAssetBundleManager::LoadAsset("extra.levels", "one"));
+  EXPECT_EQ(SAssetBundleManager::LoadManifestAsset("Extra/" + platform),
+            SAssetBundleManager::LoadManifestAsset("Extra/" + platform));  // read once
 }
 
 TEST_F(BundleTest, WithoutAManifestNothingIsListed) {

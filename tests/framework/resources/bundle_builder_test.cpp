@@ -166,7 +166,7 @@ TEST_F(SmallContent, TheEngineFindsNestedTemplatesAndScenesInTheBundles) {
   EXPECT_NE(made->FindChild("Rim"), nullptr);
   EXPECT_TRUE(vorn::SAssetBundleManager::FindBundleRes("prefabs.parts.ld")->IsLoadRes("rim"));
 
-  world->LoadScene("start");
+  vorn::SResources::LoadScene("Scenes/start");
   Frames(1);
   EXPECT_TRUE(Open("scenes.u3d"));
   EXPECT_NE(world->Find("Start"), nullptr);
