@@ -363,7 +363,7 @@ const gl::GpuMesh* Renderer::Impl::RingMesh(float widthRatio) {
   const int key = std::clamp(static_cast<int>(std::lround(widthRatio * 100)), 1, 400);
   auto& slot = rings[key];
   if (!slot) {
-    MeshData m = MakeRing(static_cast<float>(key) / 100.0f, 48);
+    MeshData m = MakeRing(static_cast<float>(key) / 100.0f, kOpeningSegments);
     m.ComputeBounds();
     slot = gl::GpuMesh::Upload(m);
   }

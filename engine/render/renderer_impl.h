@@ -38,6 +38,10 @@ enum ShaderVariant : uint32_t {
   kVariantFog = 8,
 };
 
+// Sides of an opening's outline. The cut in the ground, the pit's wall and
+// the rim's inner edge share it, so no sliver of ground shows between them.
+inline constexpr int kOpeningSegments = 48;
+
 enum ItemFlags : uint8_t {
   kCastShadows = 1,
   kReceiveShadows = 2,
@@ -130,6 +134,7 @@ struct Renderer::Impl {
   gl::ProgramSet* Program(std::string_view name);
   const gl::GpuMesh* Mesh(std::string_view name);
   const gl::GpuMesh* RingMesh(float widthRatio);
+  const gl::GpuMesh* OpeningMesh(const std::string& key, MeshData (*make)(int segments));
   GLuint TextureFor(std::string_view path);
   void DrawFullScreen();
 

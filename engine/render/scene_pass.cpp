@@ -423,9 +423,17 @@ void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraV
   glDisable(GL_BLEND);
 }
 
+// A mesh of its own, made once: the outline of every opening.
+const gl::GpuMesh* Renderer::Impl::OpeningMesh(const std::string& key, MeshData (*make)(int)) {
+  if (auto it = meshes.find(key); it != meshes.end()) return it->second.get();
+  MeshData m = make(kOpeningSegments);
+  m.ComputeBounds();
+  return meshes.emplace(key, gl::GpuMesh::Upload(m)).first->second.get();
+}
+
 void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const HoleItem*>& visible) {
   gl::ProgramSet* mask = Program("Internal/ShadowCaster");
-  const gl::GpuMesh* disc = Mesh("disc");
+  const gl::GpuMesh* disc = OpeningMesh("#opening", MakeDisc);
   if (!mask || !disc) return;
   // The ground is cut wherever an opening covers the picture: the opening
   // lies in the ground's plane, so its outline on screen is the cut.
@@ -459,14 +467,7 @@ void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const 
 
 void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleItem*>& visible) {
   gl::ProgramSet* pitProgram = Program("Internal/Pit");
-  const gl::GpuMesh* pit = nullptr;
-  if (auto it = meshes.find("#pit"); it != meshes.end()) {
-    pit = it->second.get();
-  } else {
-    MeshData m = MakePit(48);
-    m.ComputeBounds();
-    pit = meshes.emplace("#pit", gl::GpuMesh::Upload(m)).first->second.get();
-  }
+  const gl::GpuMesh* pit = OpeningMesh("#pit", MakePit);
   if (!pitProgram) return;
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
@@ -539,12 +540,25 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
       rims.push_back(rim);
     }
   }
-  for (const DrawItem& r : rims) opaque.push_back(&r);
+  std::vector<const DrawItem*> rimList;
+  for (const DrawItem& r : rims) rimList.push_back(&r);
 
   // What stands on the ground goes first, so the depth test spares the
   // ground's pixels behind it; the ground then fills the rest except inside
   // the openings, and the pits show through those.
   DrawItems(opaque, v, false);
+  if (!rimList.empty()) {
+    // A rim lies over whatever lies on the ground around its opening (lines,
+    // tiles): the pixels it covers are kept from the ground as the openings are.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 2, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    DrawItems(rimList, v, false);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilMask(0x00);
+  }
   if (!visibleHoles.empty() && !ground.empty()) DrawHoleMasks(v, visibleHoles);
   DrawItems(ground, v, false);
   glDisable(GL_STENCIL_TEST);

@@ -11,6 +11,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/render/ui_mesh_modifier.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/hole_opening.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -115,6 +116,7 @@ void UiPass::Draw(World& /*world*/, const CameraView& v) {
       DrawList(list, f);
     } else if (c.renderMode == RenderMode::WorldSpace && (v.mask & (1u << (c.object().layer() & 31)))) {
       f.world = true;
+      f.ground = c.object().GetComponent<GroundSurface>() != nullptr;
       f.viewProj = v.viewProj;
       DrawList(list, f);
     }
@@ -344,7 +346,15 @@ void UiPass::Flush(const Frame& f) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
+  if (f.ground) {
+    // Cut by the openings and kept under the rims, as the ground is: the
+    // scene just drawn left them marked in the stencil.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0x00);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -375,6 +385,8 @@ void UiPass::Flush(const Frame& f) {
     ++renderer_.stats.drawCalls;
   }
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

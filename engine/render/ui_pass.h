@@ -47,6 +47,7 @@ class UiPass {
     Vec2 viewSize{1, 1};
     Mat4 viewProj{1.0f};    // world-space canvases
     bool world = false;
+    bool ground = false;  // a world-space canvas lying at ground level
   };
 
  private:

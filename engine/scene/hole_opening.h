@@ -24,7 +24,12 @@ class HoleOpening final : public Component {
   float worldDepth() const { return depth * worldScale(); }
 };
 
-// Marks the renderers on its object as ground that hole openings cut.
+// Marks the renderers on its object, and a world-space canvas on it, as
+// lying at ground level: the ground itself and whatever lies flat in its
+// plane (lines and tiles painted on it, a stage flush with it, marks left on
+// it). Openings cut them as they cut the ground, and the rims lie over them.
+// What stands on the ground, or falls into a hole, is not marked: it stays
+// whole over an opening and is seen inside the pit.
 class GroundSurface final : public Component {};
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+
+#include "framework/core/text.h"
 
 namespace vorn {
 namespace {
@@ -20,13 +23,44 @@ struct CurlTextDeleter {
   void operator()(char* s) const { curl_free(s); }
 };
 
-size_t AppendReply(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+using Clock = std::chrono::steady_clock;
+
+// What the transfer's callbacks share, all on the worker thread. The stall
+// clock is our own: curl's low-speed check averages over its last seconds,
+// so it fires several seconds late, and a silence before the head counts
+// from the upload.
+struct Transfer {
+  std::string& reply;
+  const std::atomic<bool>& cancel;
+  const Clock::duration stallLimit;
+  Clock::time_point lastByte = Clock::now();
+  curl_off_t sent = 0;
+  bool stalled = false;
+};
+
+size_t TakeBody(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  t.reply.append(data, size * count);
+  t.lastByte = Clock::now();
   return size * count;
 }
 
-int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+size_t TakeHeader(char*, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->lastByte = Clock::now();
+  return size * count;
+}
+
+// Called at least once a second, idle or not.
+int CheckProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.cancel.load()) return 1;
+  const Clock::time_point now = Clock::now();
+  if (sent != t.sent) {
+    t.sent = sent;
+    t.lastByte = now;
+  }
+  t.stalled = t.stallLimit > Clock::duration::zero() && now - t.lastByte >= t.stallLimit;
+  return t.stalled ? 1 : 0;
 }
 
 // "name=value" with both parts percent-encoded, as a browser sends a form.
@@ -75,24 +109,29 @@ void FormPost::Run(const std::string& url, const std::string& field, const std::
   // A sized body goes out with Content-Length, never chunked.
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+  // The web and nothing else: curl would as gladly read a local file or speak ftp.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendReply);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply_);
+  Transfer transfer{reply_, cancel_, std::chrono::seconds(limits.stallSeconds)};
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, TakeBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancel_);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   const CURLcode result = curl_easy_perform(c);
   curl_slist_free_all(headers);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status_);
   if (result != CURLE_OK) {
     networkError_ = true;
-    errorText_ = error[0] ? error : curl_easy_strerror(result);
+    errorText_ = transfer.stalled ? Concat("no byte moved for ", limits.stallSeconds, " s")
+                 : error[0]       ? error
+                                  : curl_easy_strerror(result);
   }
 }
 

@@ -13,7 +13,7 @@ class FormPost {
  public:
   struct Limits {
     long connectSeconds;  // no connection within this: a network error
-    long stallSeconds;    // no byte moving for this long: a network error
+    long stallSeconds;    // this long since the last byte (or the start): a network error; 0: no limit
   };
 
   FormPost(std::string url, std::string field, std::string value, Limits limits);

@@ -18,7 +18,8 @@ class HttpMgr : public SceneSingleton<HttpMgr> {
   // Whether the last request to finish ended with a network error.
   static inline bool IsError = false;
   // A request that has not connected within ConnectTimeout seconds, or has
-  // moved no byte for StallTimeout seconds, ends with a network error.
+  // moved no byte for StallTimeout seconds (before the reply's head as in its
+  // body; checked once a second), ends with a network error.
   long ConnectTimeout = 10;
   long StallTimeout = 30;
 

@@ -134,7 +134,9 @@ void SWritePacket::WriteBytes(std::span<const uint8_t> bytes) {
 }
 
 void SWritePacket::WriteString(std::string_view text) {
-  if (!Fits(text.size())) {
+  // The count and the bytes go in together or not at all: a count alone, or
+  // bytes past the limit, would make a message the receiver cannot frame.
+  if (!Fits(sizeof(int16_t) + text.size())) {
     Log::Error("WriteString error!too Large!");
     return;
   }

@@ -11,6 +11,18 @@ int32_t DeclaredLength(std::span<const uint8_t> header) {
   return static_cast<int32_t>(v);
 }
 
+bool PossibleLength(int32_t length) {
+  return length >= SPacket::PACKET_HEAD && length <= SWritePacket::LenLimit;
+}
+
+// The end of the message that starts at `at`, or 0 when no whole message starts there.
+size_t MessageEnd(std::span<const uint8_t> bytes, size_t at) {
+  if (bytes.size() - at < static_cast<size_t>(SPacket::PACKET_HEAD)) return 0;
+  const int32_t length = DeclaredLength(bytes.subspan(at));
+  if (!PossibleLength(length) || bytes.size() - at < static_cast<size_t>(length)) return 0;
+  return at + static_cast<size_t>(length);
+}
+
 }  // namespace
 
 FramingResult TakeMessages(std::vector<uint8_t>& cache,
@@ -20,7 +32,7 @@ FramingResult TakeMessages(std::vector<uint8_t>& cache,
   while (cache.size() - start >= static_cast<size_t>(SPacket::PACKET_HEAD)) {
     const std::span<const uint8_t> rest = std::span(cache).subspan(start);
     const int32_t length = DeclaredLength(rest);
-    if (length < SPacket::PACKET_HEAD || length > SWritePacket::LenLimit) {
+    if (!PossibleLength(length)) {
       result.broken = true;
       result.badLength = length;
       break;
@@ -33,6 +45,23 @@ FramingResult TakeMessages(std::vector<uint8_t>& cache,
   // One erase per read keeps many small messages in one read linear.
   cache.erase(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(start));
   return result;
+}
+
+bool TakeDatagram(std::span<const uint8_t> datagram,
+                  const std::function<void(std::span<const uint8_t>)>& onMessage) {
+  // Checked whole before any message goes out, so a bad datagram is dropped as one.
+  size_t at = 0;
+  while (at < datagram.size()) {
+    at = MessageEnd(datagram, at);
+    if (at == 0) return false;
+  }
+  if (datagram.empty()) return false;
+  for (size_t start = 0; start < datagram.size();) {
+    const size_t end = MessageEnd(datagram, start);
+    onMessage(datagram.subspan(start, end - start));
+    start = end;
+  }
+  return true;
 }
 
 }  // namespace vorn

@@ -22,4 +22,11 @@ struct FramingResult {
 FramingResult TakeMessages(std::vector<uint8_t>& cache,
                            const std::function<void(std::span<const uint8_t>)>& onMessage);
 
+// Frames one datagram on its own: datagrams may be lost or reordered, so no
+// byte of one belongs to the next. True when it holds one or more
+// whole messages and nothing else: each goes to `onMessage`, in order. False
+// otherwise, and nothing goes out.
+bool TakeDatagram(std::span<const uint8_t> datagram,
+                  const std::function<void(std::span<const uint8_t>)>& onMessage);
+
 }  // namespace vorn

@@ -11,10 +11,10 @@
 namespace vorn {
 namespace {
 
-// Stream reads take what is there in small pieces; a datagram must fit whole,
-// or the kernel cuts it and the framing loses step.
+// Stream reads take what is there in small pieces; a datagram must fit whole
+// (the largest one IPv4 carries), or the kernel cuts it without a word.
 constexpr size_t kStreamReadSize = 1024;
-constexpr size_t kDatagramReadSize = SWritePacket::LenLimit;
+constexpr size_t kDatagramReadSize = 65536;
 
 bool PortInRange(int32_t port) { return port >= 0 && port <= 65535; }
 
@@ -144,6 +144,7 @@ bool SSocket::Connect(const std::string& ip, int32_t port, std::function<void()>
     _socketType = SSocketType::tcp;
     _connectInfo.IsConnect = false;
     previous = std::exchange(_socket, link);
+    ForgetSessionLocked();
   }
   CloseLink(std::move(previous));
   asio::post(_io->context, [this, link, to = *endpoint, callBack = std::move(callBack)]() mutable {
@@ -162,12 +163,17 @@ bool SSocket::UDPConnect(const std::string& ip, int32_t port) {
       _socketType = SSocketType::udp;
     }
     if (IsConnect()) Disconnect();
+    // As for TCP: an empty host would resolve to this machine, which no caller means.
+    if (ip.empty() || !PortInRange(port)) {
+      Log::Error("SSocket: Connect arge is error...");
+      return false;
+    }
     {
       std::lock_guard lock(_lock);
       _connectInfo.Ip = ip;
       _connectInfo.Port = port;
     }
-    const auto endpoint = PortInRange(port) ? Resolve<asio::ip::udp>(_io->context, ip, port) : std::nullopt;
+    const auto endpoint = Resolve<asio::ip::udp>(_io->context, ip, port);
     if (!endpoint) {
       Log::Error("SSocket: Connect DNS Error...");
       return false;
@@ -183,6 +189,7 @@ bool SSocket::UDPConnect(const std::string& ip, int32_t port) {
       std::lock_guard lock(_lock);
       _connectInfo.IsConnect = true;
       previous = std::exchange(_socket, link);
+      ForgetSessionLocked();
     }
     CloseLink(std::move(previous));
     asio::post(_io->context, [this, link] {
@@ -216,6 +223,8 @@ void SSocket::Disconnect() {
     link = std::exchange(_socket, nullptr);
     wasConnected = _connectInfo.IsConnect;
     _connectInfo.IsConnect = false;
+    _ending.reset();
+    _ended = false;
     ClearLocked();
   }
   if (link && wasConnected) Log::Critical("SSocket: 断开连接...");
@@ -242,6 +251,15 @@ void SSocket::Clear() {
   ClearLocked();
 }
 
+// What the last session received never reaches the next one.
+void SSocket::ForgetSessionLocked() {
+  _ending.reset();
+  _ended = false;
+  _receiveCache.clear();
+  _receiveList.clear();
+  _receiveBlockList.clear();
+}
+
 void SSocket::ClearLocked() {
   _receiveCache.clear();
   _sendList.clear();
@@ -251,10 +269,30 @@ void SSocket::ClearLocked() {
 
 void SSocket::Pump() {
   FlushNotes();
-  if (!IsConnect()) return;
-  SendOne();
+  if (IsConnect()) SendOne();
+  // Only a session that ended on its own leaves messages while disconnected:
+  // held-back ones that wait for blocking to end.
   DeliverOne(_receiveList, false);
   if (!SocketBlocking) DeliverOne(_receiveBlockList, true);
+  EndWhenDelivered();
+}
+
+// A session that ended on its own is over for the main loop only once what it
+// received before the end is delivered (held-back messages excepted while they
+// are held), so that the connect, the messages and the end are told in order.
+void SSocket::EndWhenDelivered() {
+  // Every frame comes here: no lock while the session goes on.
+  if (!_ended.load(std::memory_order_acquire)) return;
+  std::optional<Note> ending;
+  {
+    std::lock_guard lock(_lock);
+    if (!_ending || !_receiveList.empty() || (!SocketBlocking && !_receiveBlockList.empty())) return;
+    ending = std::exchange(_ending, std::nullopt);
+    _ended = false;
+    _connectInfo.IsConnect = false;
+    _socket.reset();
+  }
+  WriteAt(ending->level, ending->text);
 }
 
 void SSocket::FlushNotes() {
@@ -278,7 +316,8 @@ void SSocket::SendOne() {
   std::optional<SWritePacket> packet;
   {
     std::lock_guard lock(_lock);
-    if (_sendList.empty() || !_socket) return;
+    // An ended session keeps the queue for the next connection.
+    if (_sendList.empty() || !_socket || _ending) return;
     packet.emplace(std::move(_sendList.front()));
     _sendList.pop_front();
     link = _socket;
@@ -410,21 +449,21 @@ void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::error_cod
     DropLocked(link, Log::LEVEL::error, "ReciveAsyn: " + ec.message());
     return;
   }
-  _receiveCache.insert(_receiveCache.end(), link->buffer.begin(),
-                       link->buffer.begin() + static_cast<std::ptrdiff_t>(count));
-  const FramingResult framed = TakeMessages(_receiveCache, [this](std::span<const uint8_t> bytes) {
-    SReadPacket packet(bytes);
-    const int16_t id = packet.MesgId;
-    const size_t bodyLen = packet.Body.size();
-    if (std::find(_blockMesgIds.begin(), _blockMesgIds.end(), id) != _blockMesgIds.end()) {
-      _receiveBlockList.push_back(std::move(packet));
-    } else {
-      _receiveList.push_back(std::move(packet));
-      const size_t limit = static_cast<size_t>(std::max(0, RecevBufferLimit.load()));
-      while (_receiveList.size() > limit) _receiveList.pop_front();
+  const std::span<const uint8_t> received(link->buffer.data(), count);
+  const auto queue = [this](std::span<const uint8_t> bytes) { QueueLocked(bytes); };
+  if (!tcp) {
+    // A bad datagram is the sender's slip, not the end of the session.
+    if (!TakeDatagram(received, queue)) {
+      _notes.push_back(
+          Note{Log::LEVEL::error,
+               Concat("SSocket: a datagram of ", count, " bytes is not whole messages, dropped..."),
+               {}});
     }
-    _notes.push_back(Note{Log::LEVEL::critical, Concat(">>>收到协议【", id, "】 -- BodyLen:", bodyLen), {}});
-  });
+    StartReceive(link);
+    return;
+  }
+  _receiveCache.insert(_receiveCache.end(), received.begin(), received.end());
+  const FramingResult framed = TakeMessages(_receiveCache, queue);
   if (framed.broken) {
     DropLocked(
         link, Log::LEVEL::error,
@@ -434,13 +473,27 @@ void SSocket::OnReceived(const std::shared_ptr<Link>& link, const std::error_cod
   StartReceive(link);
 }
 
-// The stream cannot go on: stop receiving, close the socket and forget the
-// unframed bytes. Messages already framed stay queued.
+void SSocket::QueueLocked(std::span<const uint8_t> bytes) {
+  SReadPacket packet(bytes);
+  const int16_t id = packet.MesgId;
+  const size_t bodyLen = packet.Body.size();
+  if (std::find(_blockMesgIds.begin(), _blockMesgIds.end(), id) != _blockMesgIds.end()) {
+    _receiveBlockList.push_back(std::move(packet));
+  } else {
+    _receiveList.push_back(std::move(packet));
+    const size_t limit = static_cast<size_t>(std::max(0, RecevBufferLimit.load()));
+    while (_receiveList.size() > limit) _receiveList.pop_front();
+  }
+  _notes.push_back(Note{Log::LEVEL::critical, Concat(">>>收到协议【", id, "】 -- BodyLen:", bodyLen), {}});
+}
+
+// The session cannot go on: stop receiving, close the socket and forget the
+// unframed bytes. Messages already framed stay queued, and the main loop
+// tells the end after them.
 void SSocket::DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why) {
-  _notes.push_back(Note{level, std::move(why), {}});
-  _connectInfo.IsConnect = false;
+  _ending = Note{level, std::move(why), {}};
+  _ended = true;
   _receiveCache.clear();
-  _socket.reset();
   link->Close();
 }
 

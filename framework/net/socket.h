@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -66,9 +67,11 @@ class SSocket : public ISocket {
   // Empties the receive cache and the three packet queues.
   void Clear();
 
-  // One frame of the main loop: says what the I/O thread left to say, then,
-  // while connected, sends at most one packet and delivers at most one
-  // message and one held-back message.
+  // One frame of the main loop: says what the I/O thread left to say, sends
+  // at most one packet while connected, and delivers at most one message and
+  // one held-back message. A session that the server or an error ended stays
+  // connected here until the messages it received before the end are
+  // delivered; then the end is logged and IsConnect() turns false.
   void Pump();
 
   SConnectInfo ConnectInfo() const;
@@ -98,15 +101,18 @@ class SSocket : public ISocket {
   void SendOne();
   void DeliverOne(std::deque<SReadPacket>& queue, bool blocked);
   void Deliver(SReadPacket& packet) const;
-  std::shared_ptr<Link> ReplaceLink(std::shared_ptr<Link> next);
   void CloseLink(std::shared_ptr<Link> link);
   void ClearLocked();
+  void ForgetSessionLocked();
+  void EndWhenDelivered();
 
   // I/O thread.
   void OnConnected(const std::shared_ptr<Link>& link, const std::string& error,
                    std::function<void()> callBack);
   void StartReceive(const std::shared_ptr<Link>& link);
   void OnReceived(const std::shared_ptr<Link>& link, const std::error_code& ec, size_t count);
+  // One framed message into its queue, with its receive line.
+  void QueueLocked(std::span<const uint8_t> bytes);
   void DropLocked(const std::shared_ptr<Link>& link, Log::LEVEL level, std::string why);
   void StartWrite(const std::shared_ptr<Link>& link);
 
@@ -118,7 +124,9 @@ class SSocket : public ISocket {
   std::vector<int32_t> _blockMesgIds;
   std::vector<uint8_t> _receiveCache;
   std::deque<Note> _notes;
-  std::shared_ptr<Link> _socket;  // the live connection, or the attempt under way
+  std::optional<Note> _ending;      // the current session ended on its own; told by EndWhenDelivered()
+  std::atomic<bool> _ended{false};  // _ending is set, for a look without the lock
+  std::shared_ptr<Link> _socket;    // the live connection, or the attempt under way
   SConnectInfo _connectInfo;
   SSocketType _socketType = SSocketType::tcp;
 };

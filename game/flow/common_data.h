@@ -19,6 +19,9 @@ struct CommonData {
   static inline bool IsWin = true;       // outcome of the last level
   static inline int GameMode = 1;        // arena kind: 1 six rivals, 2 alone, 3 nineteen or more
   static inline bool IsReset = false;    // restart: variable blocks repeat their variants
+  // The quit prompt is up: the whole game waits for the answer (no game time
+  // passes, and nothing of a level moves, not even per frame).
+  static inline bool IsSuspended = false;
 
   static inline const std::vector<int> ClassisList{101, 102, 103, 104, 105, 106};
   static inline const std::vector<int> CoinList{1, 2, 3, 4, 5, 8, 9, 12, 13};

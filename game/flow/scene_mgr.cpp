@@ -110,7 +110,18 @@ void SceneMgr::OpenSkinPanel(bool state) {
   SceneObject* hole = TrHole.get();
   SceneObject* stage = TrStage.get();
   if (hole) engine::tween::LocalMove(*hole, {0, state ? 1.1f : 0.0f, 0}, 0.3f).SetEase(engine::Ease::Linear);
-  if (stage) engine::tween::LocalMove(*stage, {0, state ? 0.0f : -1.2f, 0}, 0.3f).SetEase(engine::Ease::Linear);
+  if (!stage) return;
+  // The stage belongs to the shop: below the ground it would still be seen
+  // through a hole's opening, so it is only there while the shop is.
+  engine::tween::Kill(*stage);
+  if (state) stage->SetActive(true);
+  auto lift = engine::tween::LocalMove(*stage, {0, state ? 0.0f : -1.2f, 0}, 0.3f);
+  lift.SetEase(engine::Ease::Linear);
+  if (!state) {
+    lift.OnComplete([ref = engine::Ref<SceneObject>(stage)] {
+      if (SceneObject* s = ref.get()) s->SetActive(false);
+    });
+  }
 }
 
 void SceneMgr::OnGameOver() {

@@ -24,6 +24,8 @@ void GKBuilding::OnCreate() {
 }
 
 void GKBuilding::Update() {
+  // A push given while physics does not step would all land on the next step.
+  if (CommonData::IsSuspended) return;
   engine::Transform& t = transform();
   GKPlayer* hole = PlayerPool::GkPlayer();
   if (hole && !hole->destroying()) {

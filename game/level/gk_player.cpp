@@ -29,7 +29,7 @@ void GKPlayer::OnStart() {
 }
 
 void GKPlayer::Update() {
-  if (!CommonData::GameStart || CommonData::IsPause) return;
+  if (!CommonData::GameStart || CommonData::IsPause || CommonData::IsSuspended) return;
   engine::Transform& t = transform();
   t.Translate({0, 0, CommonData::GKSpeed});
   t.Translate({CommonData::GKHSpeed * Dir, 0, 0});

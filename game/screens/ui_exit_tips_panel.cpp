@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
+#include "game/flow/common_data.h"
 #include "game/flow/local_data_mgr.h"
 
 namespace sinkhole {
@@ -17,6 +18,23 @@ void UiExitTipsPanel::BtnClick(engine::SceneObject* btn) {
   } else if (btn->name() == "CancleBtn") {
     Hide();
   }
+}
+
+// While the prompt is up the game waits for the answer, whatever is behind
+// it: no game time passes, so timers, countdowns, tweens and physics hold,
+// and the level's per-frame movers stand still. It goes on from there.
+void UiExitTipsPanel::OnEnable() {
+  UiPanel::OnEnable();
+  engine::Time& time = object().world().time();
+  heldTimeScale_ = time.timeScale;
+  time.timeScale = 0;
+  CommonData::IsSuspended = true;
+}
+
+void UiExitTipsPanel::OnDisable() {
+  object().world().time().timeScale = heldTimeScale_;
+  CommonData::IsSuspended = false;
+  UiPanel::OnDisable();
 }
 
 namespace {

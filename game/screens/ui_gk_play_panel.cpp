@@ -118,6 +118,8 @@ void UiGKPlayPanel::StopSteering() {
 }
 
 void UiGKPlayPanel::DragHandler(const engine::Vec2& delta) {
+  // A finger that was already down, or a key, must not steer behind the quit prompt.
+  if (CommonData::IsSuspended) return;
   const float x = delta.x;
   if (SceneObject* tips = OperateTips.get(); tips && tips->activeSelf()) tips->SetActive(false);
   CommonData::GameStart = true;

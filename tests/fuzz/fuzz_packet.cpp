@@ -1,6 +1,7 @@
 // Arbitrary byte streams, cut into reads at arbitrary points, go through the
-// receive framing; every framed message and the whole input also go through
-// the packet parser and its typed readers.
+// receive framing, and the whole input through the datagram framing; every
+// framed message and the whole input also go through the packet parser and
+// its typed readers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,14 @@ void ReadBody(vorn::SReadPacket& p) {
   }
 }
 
+// A framed message is one the parser takes whole.
+void CheckFramed(std::span<const uint8_t> m) {
+  Check(m.size() >= 28 && m.size() <= static_cast<size_t>(vorn::SWritePacket::LenLimit));
+  vorn::SReadPacket p(m);
+  Check(!p.Malformed() && static_cast<size_t>(p.PacketLen) == m.size() && p.Body.size() == m.size() - 28);
+  ReadBody(p);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -73,6 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t cuts = input[0] % 8;
   if (size < 1 + cuts) return 0;
   const std::span<const uint8_t> stream = input.subspan(1 + cuts);
+
+  // The stream as one datagram: whole messages that make it up exactly, or nothing.
+  std::vector<uint8_t> taken;
+  const bool whole_messages = vorn::TakeDatagram(stream, [&](std::span<const uint8_t> m) {
+    CheckFramed(m);
+    taken.insert(taken.end(), m.begin(), m.end());
+  });
+  Check(whole_messages ? std::equal(taken.begin(), taken.end(), stream.begin(), stream.end())
+                       : taken.empty());
+
   std::vector<uint8_t> cache;
   std::vector<uint8_t> framed;
   bool broken = false;
@@ -83,16 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  stream.begin() + static_cast<std::ptrdiff_t>(fed + take));
     fed += take;
     const vorn::FramingResult r = vorn::TakeMessages(cache, [&](std::span<const uint8_t> m) {
-      Check(m.size() >= 28 && m.size() <= static_cast<size_t>(vorn::SWritePacket::LenLimit));
-      vorn::SReadPacket p(m);
-      Check(!p.Malformed() && static_cast<size_t>(p.PacketLen) == m.size() && p.Body.size() == m.size() - 28);
-      ReadBody(p);
+      CheckFramed(m);
       framed.insert(framed.end(), m.begin(), m.end());
     });
     broken = r.broken;
   }
   // Nothing lost, nothing made up: the framed messages and the cache are the stream fed so far.
   Check(framed.size() + cache.size() == fed);
+  // The two framings agree: a datagram is good exactly when the stream frames to its end.
+  Check(whole_messages == (!broken && cache.empty() && !stream.empty()));
   framed.insert(framed.end(), cache.begin(), cache.end());
   Check(std::equal(framed.begin(), framed.end(), stream.begin()));
   return 0;

@@ -80,6 +80,7 @@ class GameTest : public ::testing::Test {
     CommonData::IsPause = false;
     CommonData::IsWin = true;
     CommonData::IsReset = false;
+    CommonData::IsSuspended = false;
     sinkhole::LocalDataMgr::JsonData.clear();
     sinkhole::LocalDataMgr::UpdateAction = nullptr;
     sinkhole::LocalDataMgr::ReadOnly = false;

@@ -240,14 +240,24 @@ TEST_F(LevelHole, MenuDisplayShowsTheChosenSkin) {
   Frames(1);
   EXPECT_FALSE(first);
   EXPECT_EQ(mgr().TrHole->childCount(), 1);
+  EXPECT_FALSE(mgr().TrStage->activeSelf()) << "the shop's stage is only there with the shop";
   mgr().OpenSkinPanel(true);
+  EXPECT_TRUE(mgr().TrStage->activeSelf());
   Frames(10);
   mgr().OpenSkinPanel(false);  // turned back halfway: starts from where it is
   const float midway = mgr().TrHole->transform().localPosition().y;
   EXPECT_GT(midway, 0);
+  mgr().OpenSkinPanel(true);  // and opened again before it is down
   Frames(20);
+  EXPECT_TRUE(mgr().TrStage->activeSelf());
+  EXPECT_NEAR(mgr().TrStage->transform().localPosition().y, 0, 1e-4);
+  mgr().OpenSkinPanel(false);
+  Frames(10);
+  EXPECT_TRUE(mgr().TrStage->activeSelf()) << "seen going down";
+  Frames(10);
   EXPECT_NEAR(mgr().TrHole->transform().localPosition().y, 0, 1e-4);
   EXPECT_NEAR(mgr().TrStage->transform().localPosition().y, -1.2f, 1e-4);
+  EXPECT_FALSE(mgr().TrStage->activeSelf());
 }
 
 }  // namespace

@@ -244,9 +244,11 @@ def trail(name, sprite):
             comp("RectTransform", sizeDelta=[0.25, 0.25]),
             comp("Image", sprite=sprite, raycastTarget=False),
         ]))
+    # The marks lie on the ground: a hole's opening cuts them as it cuts the ground.
     return obj(name=name, rotation=[90, 0, 0], scale=4, components=[
         comp("RectTransform", sizeDelta=[1, 1]),
         comp("Canvas", renderMode="WorldSpace"),
+        comp("GroundSurface"),
         comp("SkinEffect", Sprite=sprite),
     ], children=sprites)
 

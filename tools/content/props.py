@@ -63,16 +63,17 @@ def signboard():
     running count and, once judged, the rating; the board drops away on a pass."""
     post = lambda x: obj(name="Post", position=[x, 2.5, 0], scale=[0.6, 5, 0.6],
                          components=[mesh("box", "#adb5bd")])
+    # The count and the rating are written on the board and drop away with it.
     board = obj(name="TrHeiban", position=[0, 5.5, 0], children=[
         obj(name="Board", scale=[13, 3, 0.4], components=[mesh("box", BOARD_COLOR)]),
         obj(name="Frame", position=[0, 0, 0.05], scale=[13.6, 3.6, 0.3], components=[mesh("box", "#fcc419")]),
+        label("FinishLab", "0/10", 90, "#ffffff", [0, 0, -0.3], 12, 2.5),
+        label("TongguanLab", "", 80, "#ffe066", [0, 0, -0.3], 12, 2.5, active=False),
     ])
     return obj(name="Paizi", components=[comp("Paizi")], children=[
         post(-7), post(7), board,
         obj(name="TrDimian", position=[0, 0.01, 0], scale=[2.4, 1, 0.3],
-            components=[mesh("plane", "#fff3bf", cast=False)]),
-        label("FinishLab", "0/10", 90, "#ffffff", [0, 5.5, -0.3], 12, 2.5),
-        label("TongguanLab", "", 80, "#ffe066", [0, 5.5, -0.3], 12, 2.5, active=False),
+            components=[comp("GroundSurface"), mesh("plane", "#fff3bf", cast=False)]),
     ])
 
 
@@ -81,8 +82,9 @@ def finish_line():
     for i in range(12):
         for j in range(2):
             color = "#212529" if (i + j) % 2 == 0 else "#f8f9fa"
+            # Painted on the ground: a hole's opening cuts them as it cuts the ground.
             checks.append(obj(name="Tile", position=[-11 + i * 2 + 1, 0.01, j * 2 - 1], scale=[0.2, 1, 0.2],
-                              components=[mesh("plane", color, cast=False)]))
+                              components=[comp("GroundSurface"), mesh("plane", color, cast=False)]))
     return obj(name="TrEndPoint", components=[comp("EndPoint")], children=checks + [
         obj(name="Flag", position=[-11.5, 3, 0], scale=[0.3, 6, 0.3], components=[mesh("box", "#f8f9fa")]),
         obj(name="Flag", position=[11.5, 3, 0], scale=[0.3, 6, 0.3], components=[mesh("box", "#f8f9fa")]),
@@ -103,7 +105,7 @@ def map_template():
     side = lambda name, x: obj(name=name, position=[x, 0.3, 140], scale=[3, 0.6, 340],
                                components=[mesh("box", SIDE_COLORS[0], cast=False)])
     outside = lambda name, x: obj(name=name, position=[x, -0.01, 140], scale=[6, 1, 34],
-                                  components=[mesh("plane", "#e7f5ff", cast=False)])
+                                  components=[comp("GroundSurface"), mesh("plane", "#e7f5ff", cast=False)])
     return obj(name="Map_1", components=[
         comp("GKMapTool", TerrainColors=TERRAIN_COLORS, ImgColors=SIDE_COLORS, LeftImg="LeftImg",
              RightImg="RightImg"),

@@ -29,17 +29,20 @@ def random_positions(n=24):
 
 
 def stage():
-    """A ring of tiles around the menu's hole display. It waits below the ground
-    and rises flush with it while the skin shop shows the hole above it; the
-    middle stays open so the pit is seen through the opening."""
+    """A ring of tiles around the menu's hole display. It belongs to the skin
+    shop: hidden below the ground at other times, it rises to lie on the
+    ground while the shop shows the hole above it (a hole's opening cuts it
+    as it cuts the ground); the middle stays open so the pit is seen through
+    the opening."""
     tiles = []
     for i in range(24):
         a = 360.0 * i / 24
         ar = math.radians(a)
         color = "#ffffff" if i % 2 == 0 else "#ffe8cc"
-        tiles.append(obj(name="Tile%d" % i, position=[6.4 * math.sin(ar), -0.25, 6.4 * math.cos(ar)],
-                         rotation=[0, a, 0], scale=[1.75, 0.5, 2.6], components=[mesh("box", color)]))
-    return obj(name="TrStage", position=[0, -1.2, 0], children=tiles)
+        tiles.append(obj(name="Tile%d" % i, position=[6.4 * math.sin(ar), -0.24, 6.4 * math.cos(ar)],
+                         rotation=[0, a, 0], scale=[1.75, 0.5, 2.6],
+                         components=[comp("GroundSurface"), mesh("box", color)]))
+    return obj(name="TrStage", active=False, position=[0, -1.2, 0], children=tiles)
 
 
 def scene_canvas():

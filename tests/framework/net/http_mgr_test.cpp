@@ -1,7 +1,10 @@
 #include "framework/net/http_mgr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,20 @@ std::string FormDecode(const std::string& s) {
     }
   }
   return out;
+}
+
+// Every lead byte followed by as many continuation bytes as it announces.
+bool WholeUtf8Sequences(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return true;
 }
 
 class HttpMgrTest : public testing_support::WorldTest {
@@ -114,6 +131,78 @@ TEST_F(HttpMgrTest, AServerThatStallsIsANetworkError) {
   EXPECT_EQ(PostAndWait(stalling.url(), "/stall", "k", "v"), (std::vector<std::string>{""}));
   EXPECT_TRUE(HttpMgr::IsError);
   EXPECT_EQ(stalling.Requests().size(), 1u);
+}
+
+// Only the web is fetched: a local file, or any other scheme curl knows, is
+// refused before anything is read or sent.
+TEST_F(HttpMgrTest, OnlyHttpAndHttpsAreFetched) {
+  const std::filesystem::path secret =
+      std::filesystem::temp_directory_path() / ("sinkhole-http-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(secret) << "not for the network";
+  net_test::TcpServer listening;
+  const std::string there = "127.0.0.1:" + std::to_string(listening.port());
+  const std::string urls[] = {"file://" + secret.string(), "FILE://" + secret.string(),
+                              "dict://" + there + "/d", "ftp://" + there + "/x", "gopher://" + there + "/x"};
+  for (const std::string& url : urls) {
+    log.clear();
+    HttpMgr::IsError = false;
+    EXPECT_EQ(PostAndWait(url, "", "k", "v"), (std::vector<std::string>{""})) << url;
+    EXPECT_TRUE(HttpMgr::IsError) << url;
+    EXPECT_EQ(log.Count("HTTP 服务器连接失败:"), 1) << url;
+  }
+  EXPECT_FALSE(listening.Accept(50ms)) << "a refused scheme still connected";
+  std::filesystem::remove(secret);
+}
+
+// A large reply reaches the callback whole, but the log gets a short line:
+// its first few KiB, cut between characters, and its size.
+TEST_F(HttpMgrTest, ALargeReplyIsLoggedAsItsBeginningAndItsSize) {
+  net_test::HttpServer server;
+  std::string big;
+  while (big.size() < 1024 * 1024)
+    big += "\xE6\xB4\x9E";  // three bytes a character: no cut lands on a boundary by luck
+  server.SetReply("/big", {200, big});
+  ASSERT_EQ(PostAndWait(server.url(), "/big", "k", "v"), (std::vector<std::string>{big}));
+  const std::string line = log.Line("HTTP 请求下发数据：");
+  EXPECT_LT(line.size(), 8u * 1024);
+  EXPECT_NE(line.find(std::to_string(big.size()) + " bytes"), std::string::npos)
+      << line.substr(line.size() - 80);
+  EXPECT_NE(line.find("HTTP 请求下发数据：" + big.substr(0, 3 * 1024)), std::string::npos);
+  EXPECT_TRUE(WholeUtf8Sequences(line));
+}
+
+// The stall clock runs from the last byte, whatever part of the answer it
+// was: a silence longer than the limit ends the request even when the answer
+// would have come after all, and a slow answer that keeps moving is taken whole.
+TEST_F(HttpMgrTest, TheStallClockCountsFromTheLastByteBeforeAndAfterTheHead) {
+  using Reply = net_test::HttpServer::Reply;
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool cutOff;
+  };
+  // Four seconds of silence: well past the one-second limit, short of what a
+  // clock that averages the speed over the last seconds would allow.
+  const Case cases[] = {
+      {"silent before the head", {200, "late", 4000ms}, true},
+      {"silent in the middle of the body", {200, "0123456789", 0ms, 5, 4000ms}, true},
+      {"a byte at a time, never silent for long", {200, "trickled", 0ms, 1, 250ms}, false},
+  };
+  HttpMgr::Instance()->StallTimeout = 1;
+  for (const Case& c : cases) {
+    log.clear();
+    net_test::HttpServer server;
+    server.SetReply("/", c.reply);
+    const auto replies = PostAndWait(server.url() + "/", "", "k", "v");
+    EXPECT_EQ(HttpMgr::IsError, c.cutOff) << c.name;
+    EXPECT_EQ(log.Count("HTTP 服务器连接失败:"), c.cutOff ? 1 : 0) << c.name;
+    if (c.cutOff) {
+      EXPECT_EQ(replies.size(), 1u) << c.name;
+      EXPECT_EQ(log.Count("HTTP 服务器连接失败:no byte moved for 1 s"), 1) << c.name;
+    } else {
+      EXPECT_EQ(replies, (std::vector<std::string>{c.reply.body})) << c.name;
+    }
+  }
 }
 
 TEST_F(HttpMgrTest, TwoRequestsStartedTogetherEachCallTheirOwnCallback) {

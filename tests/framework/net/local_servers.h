@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -92,6 +93,8 @@ class TcpServer {
     return false;
   }
   void CloseClient() { client_.reset(); }
+  // Ends the server's half of the stream; the client's close then shows in SeesClose().
+  void ShutdownSend() { client_->shutdown(asio::ip::tcp::socket::shutdown_send); }
 
  private:
   asio::io_context io_;
@@ -130,9 +133,15 @@ class HttpServer {
     std::string method, path, body;
     std::map<std::string, std::string> headers;  // names in lower case
   };
+  // How the answer goes out: after `headDelay`, the head with the first piece
+  // of the body, then each further piece of `bodyPiece` bytes after `bodyGap`
+  // (0: the whole body at once).
   struct Reply {
     int status = 200;
     std::string body;
+    std::chrono::milliseconds headDelay{0};
+    size_t bodyPiece = 0;
+    std::chrono::milliseconds bodyGap{0};
   };
 
   explicit HttpServer(bool stall = false) : stall_(stall), acceptor_(io_, {kLoopback, 0}) {
@@ -236,11 +245,27 @@ class HttpServer {
       std::lock_guard lock(mutex_);
       if (const auto it = replies_.find(path); it != replies_.end()) reply = it->second;
     }
-    const std::string text = "HTTP/1.1 " + std::to_string(reply.status) +
+    const std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
                              " Reply\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + reply.body;
+                             "\r\nConnection: close\r\n\r\n";
+    if (!Pause(reply.headDelay)) return;
+    const size_t piece = reply.bodyPiece ? reply.bodyPiece : std::max<size_t>(reply.body.size(), 1);
     asio::error_code ec;
-    asio::write(s, asio::buffer(text), ec);
+    asio::write(s, asio::buffer(head + reply.body.substr(0, piece)), ec);
+    for (size_t at = piece; at < reply.body.size() && !ec; at += piece) {
+      if (!Pause(reply.bodyGap)) return;
+      asio::write(s, asio::buffer(reply.body.substr(at, piece)), ec);
+    }
+  }
+
+  // False when the server is being stopped meanwhile.
+  bool Pause(std::chrono::milliseconds wait) {
+    const auto until = Clock::now() + wait;
+    while (Clock::now() < until) {
+      if (stop_) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
   }
 
   const bool stall_;

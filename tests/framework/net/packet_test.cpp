@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,6 +124,38 @@ TEST(PacketLayout, WritesStopAtTheLengthLimit) {
   // An empty field still fits.
   p.WriteBytes(Bytes{});
   EXPECT_EQ(p.PacketLen, SWritePacket::LenLimit);
+}
+
+// A string costs its two-byte count as well as its bytes: near the limit it
+// goes in whole or not at all.
+TEST(PacketLayout, AStringNearTheLimitFitsWithItsCountOrIsRefusedWhole) {
+  struct Case {
+    int32_t room;  // bytes left before the limit
+    const char* text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {5, "abc", true}, {4, "abc", false}, {3, "abc", false}, {2, "", true},
+      {1, "", false},   {1, "a", false},   {2, "a", false},   {3, "a", true},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    SWritePacket p(1);
+    p.WriteBytes(Bytes(static_cast<size_t>(SWritePacket::LenLimit - 28 - c.room), 0));
+    const Bytes before = p.PacketBytes();
+    p.WriteString(c.text);
+    const std::string name = std::to_string(c.room) + " left for \"" + c.text + "\"";
+    EXPECT_LE(p.PacketLen, SWritePacket::LenLimit) << name;
+    EXPECT_EQ(p.PacketLen, static_cast<int32_t>(p.dataBuffers.size())) << name;
+    if (c.fits) {
+      EXPECT_EQ(p.dataBuffers.size(), before.size() + 2 + std::strlen(c.text)) << name;
+      EXPECT_EQ(log.Count("too Large!"), 0) << name;
+    } else {
+      EXPECT_EQ(p.PacketBytes(), before) << name;
+      EXPECT_EQ(log.Count("too Large!"), 1) << name;
+      EXPECT_EQ(log.SeverityOf("WriteString error!too Large!"), engine::LogSeverity::Error) << name;
+    }
+  }
 }
 
 TEST(PacketRead, ParsesTheHeaderAndLeavesTheCursorAtTheEnd) {

@@ -165,16 +165,20 @@ TEST_F(SocketTest, AHeaderWithAnImpossibleLengthDropsTheConnection) {
     server = std::make_unique<net_test::TcpServer>();
     socket = std::make_unique<SSocket>();
     log.clear();
+    tcpSeen.clear();
     ConnectToServer();
     Bytes broken = Message(2, 0);
     broken[2] = static_cast<uint8_t>(bad >> 24), broken[3] = static_cast<uint8_t>(bad >> 16);
     broken[4] = static_cast<uint8_t>(bad >> 8), broken[5] = static_cast<uint8_t>(bad);
     server->Send(Join({Message(1, 1), broken, Message(3, 3)}));
-    ASSERT_TRUE(Arrives([&] { return !socket->IsConnect(); })) << bad;
-    EXPECT_TRUE(server->SeesClose()) << bad;
+    ASSERT_TRUE(server->SeesClose()) << bad;
     EXPECT_EQ(socket->ReceiveCacheCount(), 0u) << bad;
     EXPECT_EQ(socket->ReceiveListCount(), 1u) << bad;  // framed before the bad header
+    // The message before the bad header comes first, then the end.
+    EXPECT_TRUE(socket->IsConnect()) << bad;
     socket->Pump();
+    EXPECT_EQ(tcpSeen, (std::vector<Seen>{{1, 1}})) << bad;
+    EXPECT_FALSE(socket->IsConnect()) << bad;
     const std::string line =
         "SSocket: packet length " + std::to_string(static_cast<int32_t>(bad)) + " cannot be framed";
     EXPECT_EQ(log.Count(line), 1) << bad;
@@ -198,6 +202,65 @@ TEST_F(SocketTest, APeerCloseEndsReceivingAndReConnectRestoresTheLink) {
   server->Send(Message(4, 44));
   ASSERT_TRUE(Until([&] { return !tcpSeen.empty(); }));
   EXPECT_EQ(tcpSeen, (std::vector<Seen>{{4, 44}}));
+}
+
+// The connect, the messages and the close are told in the order they
+// happened, even when all three are over before the main loop looks.
+TEST_F(SocketTest, MessagesSentJustBeforeTheServerClosesAreDeliveredBeforeTheClose) {
+  bool connectedInCallback = false;
+  ASSERT_TRUE(socket->Connect("127.0.0.1", server->port(), [&] {
+    ++callbacks;
+    connectedInCallback = socket->IsConnect();
+  }));
+  ASSERT_TRUE(server->Accept());
+  server->Send(Join({Message(1, 10), Message(2, 20), Message(3, 30)}));
+  server->ShutdownSend();
+  ASSERT_TRUE(server->SeesClose());  // the client has read to the end and closed its socket
+
+  const std::vector<Seen> sent = {{1, 10}, {2, 20}, {3, 30}};
+  for (size_t frame = 1; frame <= sent.size(); ++frame) {
+    EXPECT_TRUE(socket->IsConnect()) << frame;
+    EXPECT_EQ(log.Count("SSocket: the server closed the connection..."), 0) << frame;
+    socket->Pump();
+    EXPECT_EQ(tcpSeen, std::vector<Seen>(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(frame)));
+  }
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_TRUE(connectedInCallback);
+  EXPECT_FALSE(socket->IsConnect());
+  for (int i = 0; i < 5; ++i) socket->Pump();
+  EXPECT_EQ(tcpSeen.size(), sent.size());
+  EXPECT_EQ(log.Count("SSocket: the server closed the connection..."), 1);
+}
+
+// Whatever the old session left, delivered or held back, a reconnect starts clean.
+TEST_F(SocketTest, AfterReConnectNoMessageOfTheOldSessionIsDelivered) {
+  for (const bool heldBack : {false, true}) {
+    server = std::make_unique<net_test::TcpServer>();
+    socket = std::make_unique<SSocket>();
+    tcpSeen.clear();
+    ConnectToServer();
+    const int32_t held[] = {8};
+    socket->AddBlockMesg(held);
+    socket->SocketBlocking = heldBack;
+    server->Send(Join({Message(1, 1), Message(8, 8), Message(2, 2)}));
+    server->ShutdownSend();
+    ASSERT_TRUE(server->SeesClose()) << heldBack;
+    // Held back: the close is told once the rest is delivered; the held message still waits.
+    if (heldBack) {
+      ASSERT_TRUE(Until([&] { return !socket->IsConnect(); }));
+    }
+
+    socket->ReConnect([this] { ++callbacks; });
+    ASSERT_TRUE(server->Accept()) << heldBack;
+    socket->SocketBlocking = false;
+    ASSERT_TRUE(Until([&] { return socket->IsConnect(); })) << heldBack;
+    server->Send(Message(9, 99));
+    ASSERT_TRUE(Until([&] { return !tcpSeen.empty() && tcpSeen.back() == Seen{9, 99}; })) << heldBack;
+    for (int i = 0; i < 5; ++i) socket->Pump();
+    const std::vector<Seen> expected =
+        heldBack ? std::vector<Seen>{{1, 1}, {2, 2}, {9, 99}} : std::vector<Seen>{{9, 99}};
+    EXPECT_EQ(tcpSeen, expected) << heldBack;
+  }
 }
 
 TEST_F(SocketTest, DisconnectClosesTheSocketAndEmptiesEveryQueue) {
@@ -236,6 +299,11 @@ TEST_F(SocketTest, BadAddressesFailAtOnceWithTheirLine) {
        "SSocket: Connect DNS Error..."},
       {"unresolvable host over UDP", [&] { return socket->UDPConnect("no such host.invalid", 9); },
        "SSocket: Connect DNS Error..."},
+      // An empty host would resolve to the loopback address; it is no address at all.
+      {"empty address over UDP", [&] { return socket->UDPConnect("", 9); },
+       "SSocket: Connect arge is error..."},
+      {"port out of range over UDP", [&] { return socket->UDPConnect("127.0.0.1", 70000); },
+       "SSocket: Connect arge is error..."},
   };
   for (const Case& c : cases) {
     log.clear();
@@ -304,6 +372,47 @@ TEST_F(SocketTest, UdpSendsDatagramsAndDeliversToTheUdpListener) {
   const auto second = udp.Receive();
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(SReadPacket(*second).MesgId, 14);
+}
+
+// A datagram is framed on its own: one that is not whole messages is dropped
+// with one line, and the next good one arrives intact.
+TEST_F(SocketTest, ABadDatagramIsDroppedAndTheNextOneDelivered) {
+  net_test::UdpServer udp;
+  ASSERT_TRUE(socket->UDPConnect("127.0.0.1", udp.port()));
+  socket->SendMessage(SWritePacket(1));
+  socket->Pump();
+  ASSERT_TRUE(udp.Receive().has_value());
+
+  SWritePacket named(2);
+  named.WriteInt(0);
+  named.WriteString("a name");
+  const Bytes whole = named.PacketBytes();
+  Bytes oversize = Message(3, 0);
+  oversize.resize(30000, 0x5A);
+  oversize[2] = 0, oversize[3] = 0, oversize[4] = 0x75, oversize[5] = 0x30;  // declares all 30000 bytes
+  Bytes overLimitTail = Message(3, 0);
+  overLimitTail.resize(SWritePacket::LenLimit + 100, 0x5A);  // more than one read of the limit's size
+  const std::pair<const char*, Bytes> bad[] = {
+      {"half a header", Bytes(whole.begin(), whole.begin() + 10)},
+      {"a message cut short", Bytes(whole.begin(), whole.end() - 3)},
+      {"a message with a stray tail", Join({Message(4, 4), {1, 2, 3}})},
+      {"longer than any message", oversize},
+      {"a message and bytes past the limit", overLimitTail},
+      {"empty", {}},
+  };
+  int32_t value = 100;
+  for (const auto& [name, datagram] : bad) {
+    log.clear();
+    udp.Reply(datagram);
+    udp.Reply(Message(5, ++value));
+    ASSERT_TRUE(Until([&] { return !udpSeen.empty(); })) << name;
+    EXPECT_EQ(udpSeen, (std::vector<Seen>{{5, value}})) << name;
+    EXPECT_EQ(log.Count("SSocket: a datagram of " + std::to_string(datagram.size()) + " bytes"), 1) << name;
+    EXPECT_EQ(log.SeverityOf("SSocket: a datagram of"), engine::LogSeverity::Error) << name;
+    EXPECT_TRUE(socket->IsConnect()) << name;
+    EXPECT_EQ(socket->ReceiveCacheCount(), 0u) << name;
+    udpSeen.clear();
+  }
 }
 
 TEST_F(SocketTest, ARefusedDatagramLeavesUdpReceiving) {
