@@ -143,17 +143,15 @@ bool BundleFile::Index(std::string& error) {
     std::string path = entryName.substr(0, dot);
     const size_t slash = path.rfind('/');
     std::string name = Lower(slash == std::string::npos ? path : path.substr(slash + 1));
-    if (Find(name)) continue;  // the first entry of a name wins
+    if (!byName_.emplace(name, entries_.size()).second) continue;  // the first entry of a name wins
     entries_.push_back({std::move(name), std::move(path), entryName, *kind, i, st.size});
   }
   return true;
 }
 
 const BundleFile::Entry* BundleFile::Find(std::string_view assetName) const {
-  for (const Entry& e : entries_) {
-    if (e.name == assetName) return &e;
-  }
-  return nullptr;
+  const auto it = byName_.find(std::string(assetName));
+  return it == byName_.end() ? nullptr : &entries_[it->second];
 }
 
 std::vector<std::string> BundleFile::AssetNames() const {

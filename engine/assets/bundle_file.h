@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -71,6 +72,7 @@ class BundleFile : public std::enable_shared_from_this<BundleFile> {
   std::string file_;
   std::unique_ptr<Archive> archive_;
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t> byName_;  // into entries_
   std::vector<std::string> refused_;
 };
 
