@@ -1,7 +1,11 @@
+#include <SDL.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,8 +13,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/display.h"
 #include "engine/platform/language.h"
 #include "engine/platform/log.h"
+#include "engine/platform/notice.h"
 #include "engine/platform/random.h"
 #include "engine/render/desktop_runner.h"
 #include "engine/render/screenshot_runner.h"
@@ -22,32 +28,65 @@
 #include "game/flow/local_data_mgr.h"
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
-#include "game/autoplay/auto_play.h"
 #include "engine/audio/audio.h"
+#include "game/autoplay/auto_play.h"
 #include "game/screens/ui_exit_tips_panel.h"
 #include "presentation/scenes/show_fps.h"
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-void OnStopSignal(int) { stopRequested = 1; }
+void OnStopSignal(int signal) { stopSignal = signal; }
 
+// Ctrl-C, a closed terminal, a polite kill and a reader of the output that
+// went away end the run as the quit button does: the record is saved first.
 void InstallStopHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &sa, nullptr);
 }
 
-// The --log switch opens the log after start-up has closed it.
-struct LogOpener : engine::Component {
-  void Update() override {
-    vorn::Log::Open();
-    SetEnabled(false);
+// Once the record is saved, the process ends by the signal that stopped it,
+// so that the shell or supervisor that sent it sees the status it expects.
+[[noreturn]] void EndBySignal(int signal) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sigaction(signal, &sa, nullptr);
+  std::raise(signal);
+  _exit(128 + signal);
+}
+
+// The system's message box does not wrap its text.
+std::string WrapLines(const std::string& text, size_t width) {
+  std::istringstream words(text);
+  std::string out, word;
+  size_t line = 0;
+  while (words >> word) {
+    if (line > 0 && line + 1 + word.size() > width) {
+      out += '\n';
+      line = 0;
+    } else if (line > 0) {
+      out += ' ';
+      ++line;
+    }
+    out += word;
+    line += word.size();
   }
-};
+  return out;
+}
+
+void SayStopped() {
+  const char* name = stopSignal == SIGINT    ? "SIGINT"
+                     : stopSignal == SIGHUP  ? "SIGHUP"
+                     : stopSignal == SIGPIPE ? "SIGPIPE"
+                                             : "SIGTERM";
+  std::fprintf(stderr, "sinkhole: stopped by %s\n", name);
+}
 
 // With --resources bundles the content comes from asset bundles: those in
 // the data folder's "AssetBundles" (downloaded) before the shipped ones.
@@ -55,8 +94,8 @@ bool UseResources(const sinkhole::Options& o) {
   if (o.resources != "bundles") return true;
   const std::string shipped = o.bundleDir.empty() ? SINKHOLE_BUNDLE_DIR : o.bundleDir;
   sinkhole::GameStart::ResourceMode = vorn::LoadMode::Assetbundle;
-  // Start-up switches the log off first thing; the bundles open before it.
-  vorn::Log::IsOpen = false;
+  // The bundles open before start-up, which keeps the log only with --log.
+  vorn::Log::IsOpen = sinkhole::GameStart::KeepLog;
   if (vorn::UseAssetBundles(shipped, engine::DataFolder::File("AssetBundles"))) return true;
   std::fprintf(stderr, "sinkhole: no asset bundles in %s (tools/bundles/build.py builds them)\n",
                shipped.c_str());
@@ -70,7 +109,6 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   engine::World world;
   if (!UseResources(o)) return 1;
   sinkhole::BootGame(world);
-  if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
 
   sinkhole::LevelRun* run = nullptr;
   engine::Ref<sinkhole::LevelRun> runRef;
@@ -87,18 +125,20 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // --- Autoplay: K levels through the real screens. ---
   engine::Ref<sinkhole::AutoPlay> autoplay;
   if (o.autoplay > 0 && !o.level) {
-    autoplay = sinkhole::AutoPlay::Start(o.autoplay, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    autoplay = sinkhole::AutoPlay::Start(o.autoplay,
+                                         [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     if (o.frames <= 0) limit = int64_t{60} * 60 * 5 * o.autoplay;
   }
   // ---
   if (!o.screenshot.empty()) limit = std::max<int64_t>(o.atFrame, 1);
   runner.Run(world, limit, [&] {
-    return stopRequested || (runRef && runRef->done) || (autoplay && autoplay->done) ||
+    return stopSignal || (runRef && runRef->done) || (autoplay && autoplay->done) ||
            sinkhole::UiExitTipsPanel::QuitRequested();
   });
   bool ok = true;
-  // A screenshot or a frame limit ends a run on purpose, finished or not.
-  const bool cutShort = o.frames > 0 || !o.screenshot.empty();
+  // A screenshot, a frame limit or a stop signal ends a run on purpose,
+  // finished or not.
+  const bool cutShort = o.frames > 0 || !o.screenshot.empty() || stopSignal;
   if (runRef) {
     if (!runRef->done && !cutShort) {
       std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
@@ -107,7 +147,8 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     ok = runRef->done || cutShort;
   }
   if (autoplay) {
-    if (!autoplay->done) std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
+    if (!autoplay->done && !cutShort)
+      std::printf("autoplay: not finished after %lld frames\n", static_cast<long long>(limit));
     if (o.report == "json") std::printf("%s\n", autoplay->ReportJson().c_str());
     ok = (autoplay->done && !autoplay->stuck) || cutShort;
   }
@@ -122,12 +163,16 @@ int RunWindowed(const sinkhole::Options& o) {
   engine::World world;
   engine::DesktopRunner runner;
   if (!UseResources(o)) return 1;
+  // What the player must know (a save that cannot be written) comes in a box
+  // over the window; the terminal may be out of sight.
+  engine::SetNoticeHandler([](const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Sinkhole", WrapLines(text, 56).c_str(), nullptr);
+  });
   sinkhole::BootGame(world);
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
-  if (o.log) engine::SceneObject::Create("[Log]")->AddComponent<LogOpener>()->object().MarkPersistent();
   // The window's close button asks the player first, as the back key does.
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
-  runner.Run(world, o.frames, [] { return stopRequested != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
+  runner.Run(world, o.frames, [] { return stopSignal != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();
   if (!runner.error().empty()) {
@@ -138,7 +183,7 @@ int RunWindowed(const sinkhole::Options& o) {
 }
 
 int RunScreenshot(const sinkhole::Options& o) {
-  engine::ScreenshotRunner runner(o.screenshot, o.atFrame);
+  engine::ScreenshotRunner runner(o.screenshot, std::max<int64_t>(o.atFrame, 1));
   const int code = RunHeadless(o, runner);
   if (!runner.written()) {
     std::fprintf(stderr, "sinkhole: no screenshot: %s\n", runner.error().c_str());
@@ -147,28 +192,76 @@ int RunScreenshot(const sinkhole::Options& o) {
   return code;
 }
 
+// Takes the data folder for this run, so that a second copy of the game
+// cannot overwrite this one's progress. False when another copy holds it.
+bool LockDataFolder(engine::FolderLock& lock) {
+  const std::string& folder = engine::DataFolder::Path();
+  // A folder that cannot be used is reported by the save itself; there is
+  // nothing of the player's to guard.
+  if (!engine::DataFolder::Error().empty()) return true;
+  if (engine::FolderLock::Take(folder, lock) != engine::FolderLock::Result::Busy) return true;
+  std::fprintf(stderr,
+               "sinkhole: the game is already running from the data folder %s.\n"
+               "Close the other copy first, or give this one a folder of its own with --data-dir.\n",
+               folder.c_str());
+  return false;
+}
+
+void OpenLog() {
+  sinkhole::GameStart::KeepLog = true;
+  if (!vorn::Log::Open()) {
+    std::fprintf(stderr, "sinkhole: cannot write the log %s\n",
+                 engine::DataFolder::File(vorn::Log::kFileName).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The lines of a headless run are progress: each one goes out as played,
+  // also into a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = sinkhole::ParseOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "sinkhole: %s\n%s", error.c_str(), sinkhole::Usage().c_str());
+    std::fprintf(stderr, "sinkhole: %s\n(sinkhole --help lists the options)\n", error.c_str());
     return 2;
   }
   if (options->help) {
     std::printf("%s", sinkhole::Usage().c_str());
     return 0;
   }
+  const bool window = !options->headless && options->screenshot.empty();
+  if (const std::string missing = engine::MissingDisplay(); window && !missing.empty()) {
+    std::fprintf(stderr,
+                 "sinkhole: %s.\nStart it from a desktop session or under xvfb-run, or play without a window "
+                 "with --headless.\n",
+                 missing.c_str());
+    return 1;
+  }
   if (!options->dataDir.empty()) engine::DataFolder::Set(options->dataDir);
   if (options->seed) engine::Random::Seed(*options->seed);
   if (!options->lang.empty()) engine::Language::Override(options->lang);
+  // A single headless level is a test drive: the player's save is left alone,
+  // and it may run beside the game.
+  if (options->level) sinkhole::LocalDataMgr::ReadOnly = true;
+  engine::FolderLock lock;
+  if (!sinkhole::LocalDataMgr::ReadOnly && !LockDataFolder(lock)) return 1;
+  if (options->log) OpenLog();
   InstallStopHandlers();
-  // A single headless level is a test drive: the player's save is left alone.
-  if (options->level && options->autoplay == 0) sinkhole::LocalDataMgr::ReadOnly = true;
-  if (!options->screenshot.empty()) return RunScreenshot(*options);
-  if (!options->headless) return RunWindowed(*options);
-  engine::HeadlessRunner runner;
-  return RunHeadless(*options, runner);
+  int code = 0;
+  if (!options->screenshot.empty()) {
+    code = RunScreenshot(*options);
+  } else if (window) {
+    code = RunWindowed(*options);
+  } else {
+    engine::HeadlessRunner runner;
+    code = RunHeadless(*options, runner);
+  }
+  if (stopSignal) {
+    SayStopped();
+    EndBySignal(stopSignal);
+  }
+  return code;
 }

@@ -1,128 +1,229 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+#include "game/flow/user_data.h"
 
 namespace sinkhole {
 namespace {
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end;
+
+// Checks a flag's value and stores it; returns why the value is refused, or
+// nothing when it is good.
+using Setter = std::function<std::string(Options&, const std::string& value)>;
+
+struct Flag {
+  std::vector<std::string> names;  // the first is the one the help shows
+  const char* value;               // what the value is called in the help; nullptr for a switch
+  const char* help;
+  Setter set;
+};
+
+// A combination of flags that cannot do what it says, and what to tell the player.
+struct Rule {
+  bool (*broken)(const Options&);
+  const char* message;
+};
+
+Setter Switch(bool Options::*field) {
+  return [field](Options& o, const std::string&) {
+    o.*field = true;
+    return std::string();
+  };
 }
+
+Setter Text(std::string Options::*field) {
+  return [field](Options& o, const std::string& value) {
+    o.*field = value;
+    return std::string();
+  };
+}
+
+Setter OneOf(std::string Options::*field, std::vector<std::string> choices) {
+  return [field, choices = std::move(choices)](Options& o, const std::string& value) {
+    for (const std::string& c : choices) {
+      if (c == value) {
+        o.*field = value;
+        return std::string();
+      }
+    }
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i) {
+      list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    }
+    return "takes " + list;
+  };
+}
+
+template <class T>
+std::string WholeRange(T lo, T hi) {
+  if (hi == std::numeric_limits<T>::max()) return "a whole number of " + std::to_string(lo) + " or more";
+  return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+// `Field` is T or std::optional<T>.
+template <class T, class Field>
+Setter Whole(Field Options::*field, T lo, T hi) {
+  return [field, lo, hi](Options& o, const std::string& value) {
+    T n{};
+    const char* end = value.data() + value.size();
+    const auto [p, ec] = std::from_chars(value.data(), end, n);
+    if (ec != std::errc() || p != end || n < lo || n > hi) return "takes " + WholeRange(lo, hi);
+    o.*field = n;
+    return std::string();
+  };
+}
+
+Setter Fraction(float Options::*field, float lo, float hi) {
+  return [field, lo, hi](Options& o, const std::string& value) {
+    float x = 0;
+    const char* end = value.data() + value.size();
+    const auto [p, ec] = std::from_chars(value.data(), end, x);
+    if (ec != std::errc() || p != end || !(x >= lo && x <= hi)) {
+      return "takes a number from " + std::to_string(static_cast<int>(lo)) + " to " +
+             std::to_string(static_cast<int>(hi));
+    }
+    o.*field = x;
+    return std::string();
+  };
+}
+
+constexpr int64_t kMaxInt64 = std::numeric_limits<int64_t>::max();
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {{"--headless"}, nullptr, "run without a window", Switch(&Options::headless)},
+      {{"--frames"}, "K", "stop after K frames", Whole<int64_t>(&Options::frames, 1, kMaxInt64)},
+      {{"--level"},
+       "N",
+       "play level N to its end (headless; leaves the save alone)",
+       Whole<int>(&Options::level, UserData::kMinLevel, UserData::kMaxLevel)},
+      {{"--bot"}, nullptr, "let the steering bot play the --level", Switch(&Options::bot)},
+      {{"--bot-skill"},
+       "X",
+       "0..1: how well the bot plays (1, its best, by default)",
+       [](Options& o, const std::string& value) {
+         std::string refused = Fraction(&Options::botSkill, 0, 1)(o, value);
+         if (refused.empty()) o.bot = true;
+         return refused;
+       }},
+      {{"--autoplay"},
+       "K",
+       "play K levels through the real screens (headless)",
+       Whole<int>(&Options::autoplay, 1, 10000)},
+      {{"--report"}, "json", "print a JSON report as the last line", OneOf(&Options::report, {"json"})},
+      {{"--seed"},
+       "S",
+       "seed of the random generator",
+       Whole<uint64_t>(&Options::seed, 0, std::numeric_limits<uint64_t>::max())},
+      {{"--data-dir"}, "DIR", "folder of the save file and the log", Text(&Options::dataDir)},
+      {{"--lang"}, "zh|en|ja", "language of the texts", OneOf(&Options::lang, {"zh", "en", "ja"})},
+      {{"--log"}, nullptr, "write sinkhole.log in the data folder", Switch(&Options::log)},
+      {{"--screenshot"}, "F.png", "render frame --at-frame K to a PNG and exit", Text(&Options::screenshot)},
+      {{"--at-frame"},
+       "K",
+       "frame of the screenshot (1, the first, by default)",
+       Whole<int64_t>(&Options::atFrame, 1, kMaxInt64)},
+      {{"--resources"},
+       "bundles|builtin",
+       "load the content from asset bundles, or from assets/ (the default)",
+       OneOf(&Options::resources, {"bundles", "builtin"})},
+      {{"--bundle-dir"}, "DIR", "the shipped bundles of --resources bundles (default: build/bundles)",
+       Text(&Options::bundleDir)},
+      {{"--help", "-h"}, nullptr, "this text", Switch(&Options::help)},
+  };
+  return flags;
+}
+
+const std::vector<Rule>& Rules() {
+  static const std::vector<Rule> rules = {
+      {[](const Options& o) { return o.level && o.autoplay > 0; },
+       "--level and --autoplay do not go together: --level plays one level as a test drive that leaves the "
+       "save alone, --autoplay plays on from the save"},
+      {[](const Options& o) { return o.level && !o.headless && o.screenshot.empty(); },
+       "--level plays without a window: add --headless"},
+      {[](const Options& o) { return o.autoplay > 0 && !o.headless && o.screenshot.empty(); },
+       "--autoplay plays without a window: add --headless"},
+      {[](const Options& o) { return o.bot && !o.level; },
+       "--bot and --bot-skill play a --level run: add --level N"},
+      {[](const Options& o) { return o.atFrame > 0 && o.screenshot.empty(); },
+       "--at-frame is the frame of a --screenshot: add --screenshot F.png"},
+      {[](const Options& o) { return o.frames > 0 && !o.screenshot.empty(); },
+       "a --screenshot run ends at its --at-frame: leave out --frames"},
+      {[](const Options& o) { return !o.report.empty() && !o.level && o.autoplay == 0; },
+       "--report prints the result of a --level or --autoplay run: add one of them"},
+      {[](const Options& o) { return !o.bundleDir.empty() && o.resources != "bundles"; },
+       "--bundle-dir names the bundles that --resources bundles loads: add --resources bundles"},
+  };
+  return rules;
+}
+
+const Flag* FindFlag(std::string_view name) {
+  for (const Flag& f : Flags()) {
+    for (const std::string& n : f.names) {
+      if (n == name) return &f;
+    }
+  }
+  return nullptr;
+}
+
+// Why `value` cannot be the value of `flag`, or nothing.
+std::string RefuseValue(const std::string& flag, const Flag& f, const std::optional<std::string>& value) {
+  const std::string wanted = flag + " needs a value (" + f.value + ")";
+  if (!value) return wanted;
+  if (value->empty()) return wanted + ", not an empty text";
+  if (value->starts_with("--") || FindFlag(*value)) return wanted + ", not the option " + *value;
+  return {};
+}
+
 }  // namespace
 
 std::string Usage() {
-  return "usage: sinkhole [options]\n"
-         "  --headless            run without a window\n"
-         "  --frames K            stop after K frames\n"
-         "  --level N             start level N (headless play)\n"
-         "  --bot                 let the steering bot play\n"
-         "  --bot-skill X         0..1: how well the bot plays (1, its best, by default)\n"
-         "  --autoplay K          play K levels through the real screens (headless)\n"
-         "  --report json         print a JSON report as the last line\n"
-         "  --seed S              seed of the random generator\n"
-         "  --data-dir DIR        folder of the save file and the log\n"
-         "  --lang zh|en|ja       language of the texts\n"
-         "  --log                 write sinkhole.log in the data folder\n"
-         "  --screenshot F.png    render frame --at-frame K to a PNG and exit\n"
-         "  --at-frame K          frame of the screenshot\n"
-         "  --resources bundles   load the content from asset bundles (builtin: from assets/)\n"
-         "  --bundle-dir DIR      the shipped bundles (default: build/bundles)\n"
-         "  --help                this text\n";
+  std::string text = "usage: sinkhole [options]\n";
+  for (const Flag& f : Flags()) {
+    std::string left = "  " + f.names.front();
+    if (f.value) left += std::string(" ") + f.value;
+    left.resize(std::max<size_t>(left.size() + 1, 24), ' ');
+    text += left + f.help + "\n";
+  }
+  return text;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    auto number = [&](auto& out) {
-      std::string text;
-      if (!value(text)) return false;
-      if (!ParseNumber(text, out)) {
-        error = a + ": not a number: " + text;
-        return false;
-      }
-      return true;
-    };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--bot") {
-      o.bot = true;
-    } else if (a == "--log") {
-      o.log = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--bot-skill") {
-      std::string text;
-      if (!value(text)) return std::nullopt;
-      char* end = nullptr;
-      o.botSkill = std::strtof(text.c_str(), &end);
-      if (end != text.c_str() + text.size() || !(o.botSkill >= 0 && o.botSkill <= 1)) {
-        error = "--bot-skill takes a number from 0 to 1";
-        return std::nullopt;
-      }
-      o.bot = true;
-    } else if (a == "--frames") {
-      if (!number(o.frames)) return std::nullopt;
-    } else if (a == "--at-frame") {
-      if (!number(o.atFrame)) return std::nullopt;
-    } else if (a == "--autoplay") {
-      if (!number(o.autoplay)) return std::nullopt;
-    } else if (a == "--seed") {
-      uint64_t s = 0;
-      if (!number(s)) return std::nullopt;
-      o.seed = s;
-    } else if (a == "--level") {
-      int l = 0;
-      if (!number(l)) return std::nullopt;
-      if (l < 1) {
-        error = "--level must be 1 or more";
-        return std::nullopt;
-      }
-      o.level = l;
-    } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return std::nullopt;
-    } else if (a == "--report") {
-      if (!value(o.report)) return std::nullopt;
-      if (o.report != "json") {
-        error = "--report takes json";
-        return std::nullopt;
-      }
-    } else if (a == "--lang") {
-      if (!value(o.lang)) return std::nullopt;
-      if (o.lang != "zh" && o.lang != "en" && o.lang != "ja") {
-        error = "--lang takes zh, en or ja";
-        return std::nullopt;
-      }
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
-    } else if (a == "--resources") {
-      if (!value(o.resources)) return std::nullopt;
-      if (o.resources != "bundles" && o.resources != "builtin") {
-        error = "--resources takes bundles or builtin";
-        return std::nullopt;
-      }
-      if (o.resources == "builtin") o.resources.clear();
-    } else if (a == "--bundle-dir") {
-      if (!value(o.bundleDir)) return std::nullopt;
-    } else {
-      error = "unknown option " + a;
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    const Flag* flag = FindFlag(name);
+    if (!flag) {
+      error = "unknown option " + args[i];
+      return std::nullopt;
+    }
+    if (!flag->value && value) {
+      error = name + " takes no value";
+      return std::nullopt;
+    }
+    if (flag->value && !value && i + 1 < args.size()) value = args[++i];
+    if (flag->value) {
+      if (error = RefuseValue(name, *flag, value); !error.empty()) return std::nullopt;
+    }
+    if (const std::string refused = flag->set(o, value.value_or("")); !refused.empty()) {
+      error = name + " " + refused + ", not \"" + *value + "\"";
       return std::nullopt;
     }
   }
-  if (!o.bundleDir.empty() && o.resources != "bundles") {
-    error = "--bundle-dir needs --resources bundles";
-    return std::nullopt;
+  if (o.help) return o;
+  for (const Rule& r : Rules()) {
+    if (r.broken(o)) {
+      error = r.message;
+      return std::nullopt;
+    }
   }
   return o;
 }

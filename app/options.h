@@ -27,7 +27,14 @@ struct Options {
   std::string bundleDir;  // the shipped bundles; empty: the bundle builder's output
 };
 
-// Parses argv; on a bad argument returns nothing and fills `error`.
+// Parses argv; on a bad argument, or on options that do not go together,
+// returns nothing and fills `error` with a message for the player.
+//
+// A flag is one row of the table in options.cpp: its name, what its value is
+// called (none for a switch), its line of help and the setter that checks and
+// stores the value. Every value is required, may not be empty and may not be
+// another flag ("--data-dir --headless" is refused); `--flag=value` also
+// works. Rules about which flags go together sit in a second table there.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string Usage();
 

@@ -1,6 +1,8 @@
 #include "engine/platform/data_folder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,9 +15,24 @@
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
-std::string& Current() {
-  static std::string path;
-  return path;
+struct Folder {
+  std::string path;
+  std::string error;
+};
+Folder& Current() {
+  static Folder folder;
+  return folder;
+}
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Creates the folder; says why it cannot hold files when it cannot.
+std::string Prepare(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_directory(path, ec)) return path + " is not a folder";
+  fs::create_directories(path, ec);
+  if (fs::is_directory(path)) return {};
+  return path + " cannot be created (" + (ec ? ec.message() : std::string("it is not a folder")) + ")";
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -36,22 +53,29 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::string DataFolder::Default() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sinkhole";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/sinkhole";
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::string(home) + "/.local/share/sinkhole";
+  }
   return "./sinkhole-data";
 }
 
 const std::string& DataFolder::Path() {
-  std::string& p = Current();
-  if (p.empty()) {
-    p = Default();
-    MakeDirectories(p);
+  Folder& f = Current();
+  if (f.path.empty()) {
+    f.path = Default();
+    f.error = Prepare(f.path);
   }
-  return p;
+  return f.path;
 }
 
 void DataFolder::Set(const std::string& path) {
-  Current() = path;
-  MakeDirectories(path);
+  Current().path = path;
+  Current().error = Prepare(path);
+}
+
+const std::string& DataFolder::Error() {
+  Path();
+  return Current().error;
 }
 
 std::string DataFolder::File(const std::string& name) { return Path() + "/" + name; }
@@ -73,15 +97,21 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-bool WriteTextAtomic(const std::string& path, const std::string& text) {
+bool WriteTextAtomic(const std::string& path, const std::string& text, std::string* error) {
+  const auto fail = [error](int code) {
+    if (error) *error = ErrnoText(code);
+    return false;
+  };
   const std::string tmp = path + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  const int writeError = errno;
   ::close(fd);
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int code = ok ? errno : writeError;
     ::unlink(tmp.c_str());
-    return false;
+    return fail(code);
   }
   // Make the rename itself durable.
   const fs::path dir = fs::path(path).parent_path();
@@ -103,9 +133,10 @@ bool RemoveFile(const std::string& path) {
   return fs::remove(path, ec);
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
+bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
   std::error_code ec;
   fs::rename(from, to, ec);
+  if (ec && error) *error = ec.message();
   return !ec;
 }
 
@@ -113,6 +144,83 @@ bool MakeDirectories(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   return !ec;
+}
+
+PlayerFile ReadPlayerFile(const std::string& path, size_t maxBytes) {
+  PlayerFile result;
+  const auto fail = [&result](PlayerFile::Status status, std::string why) {
+    result.status = status;
+    result.error = std::move(why);
+    return result;
+  };
+  // Non-blocking, so that a pipe left under the save's name cannot hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return result;
+    return fail(PlayerFile::Status::Unreadable, ErrnoText(errno));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(PlayerFile::Status::Unreadable, ErrnoText(errno));
+  if (S_ISDIR(st.st_mode)) return fail(PlayerFile::Status::NotAFile, "it is a folder");
+  if (!S_ISREG(st.st_mode)) return fail(PlayerFile::Status::NotAFile, "it is not a regular file");
+  const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return fail(PlayerFile::Status::TooLarge, tooLarge);
+  // The file may grow while it is read: read one byte past the limit at most.
+  std::string text(maxBytes + 1, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(PlayerFile::Status::Unreadable, ErrnoText(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > maxBytes) return fail(PlayerFile::Status::TooLarge, tooLarge);
+  text.resize(got);
+  result.status = PlayerFile::Status::Read;
+  result.text = std::move(text);
+  return result;
+}
+
+FolderLock::Result FolderLock::Take(const std::string& folder, FolderLock& lock, std::string* error) {
+  lock.Release();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = ErrnoText(errno);
+    return Result::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    ::close(fd);
+    if (code == EWOULDBLOCK) return Result::Busy;
+    if (error) *error = ErrnoText(code);
+    return Result::Failed;
+  }
+  lock.fd_ = fd;
+  return Result::Held;
+}
+
+FolderLock::~FolderLock() { Release(); }
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void FolderLock::Release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the only descriptor drops the lock
+  fd_ = -1;
 }
 
 }  // namespace engine

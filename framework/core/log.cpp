@@ -5,9 +5,9 @@
 
 namespace vorn {
 
-void Log::Open() {
+bool Log::Open() {
   IsOpen = true;
-  engine::SetLogFile(engine::DataFolder::File("sinkhole.log"));
+  return engine::SetLogFile(engine::DataFolder::File(kFileName));
 }
 
 void Log::Close() {

@@ -48,8 +48,9 @@ class Log {
   }
 
   // Open also appends the engine log to "sinkhole.log" in the data folder,
-  // so that a player can send it; Close stops that.
-  static void Open();
+  // so that a player can send it (false when that file cannot be opened);
+  // Close stops that.
+  static bool Open();
   static void Close();
   // Instantiates the on-screen log viewer under the CommonSingleton object.
   static void OpenScreenLog();
@@ -57,6 +58,7 @@ class Log {
   static void _SetDebugLog(const std::string& content, LEVEL level);
   static const char* _GetLogModeColor(LEVEL level);
 
+  static constexpr const char* kFileName = "sinkhole.log";
   // Resource path of the on-screen viewer's template.
   static constexpr const char* kScreenLogTemplate = "Prefabs/Debug/ScreenLog";
 };

@@ -18,23 +18,28 @@ void GameStart::LoadUserData() {
     CommonData::UserData = UserData{};
     return;
   }
-  if (auto parsed = UserData::FromJson(text)) {
-    CommonData::UserData = *parsed;
-  } else {
-    LocalDataMgr::Instance()->QuarantineBadSave();
+  std::vector<std::string> repairs;
+  std::optional<UserData> parsed = UserData::FromJson(text, &repairs);
+  if (!parsed) {
+    LocalDataMgr::Instance()->QuarantineBadSave("it is not a valid record");
     CommonData::UserData = UserData{};
+    return;
   }
-  // A record edited by hand may name a level or skin the game cannot show.
-  UserData& d = CommonData::UserData;
-  if (d.Level < 1) d.Level = 1;
-  if (!ConfigMgr::SkinRow(d.CurSkinId)) {
-    vorn::Log::Warning("LocalDataMgr: unknown skin ", d.CurSkinId, " in the save; wearing 101");
-    d.CurSkinId = 101;
+  // A skin the table does not know cannot be drawn.
+  if (!ConfigMgr::SkinRow(parsed->CurSkinId)) {
+    repairs.push_back("CurSkinId " + std::to_string(parsed->CurSkinId) + " is not a skin of the game; " +
+                      std::to_string(UserData::kDefaultSkin) + " is worn");
+    parsed->CurSkinId = UserData::kDefaultSkin;
+    if (!parsed->Owns(UserData::kDefaultSkin))
+      parsed->SkinList.insert(parsed->SkinList.begin(), UserData::kDefaultSkin);
   }
+  CommonData::UserData = std::move(*parsed);
+  if (!repairs.empty()) LocalDataMgr::Instance()->KeepOriginal(text, repairs);
 }
 
 void GameStart::OnCreate() {
-  vorn::Log::IsOpen = false;
+  // Quiet unless the player asked for the log.
+  vorn::Log::IsOpen = KeepLog;
   vorn::SResources::Mode = ResourceMode;
   ConfigMgr::Init();
   engine::RenderSettings::Current().targetFrameRate = 60;

@@ -18,8 +18,12 @@ class GameStart final : public engine::Component {
 
   // Reads the record from the save manager's buffer: a new record for an
   // empty buffer, the parsed one otherwise; an unreadable save is moved
-  // aside and a new record used.
+  // aside and a new record used, a repaired one is kept as it was.
   static void LoadUserData();
+
+  // Start-up switches the framework's log off, unless the player asked for
+  // it (--log): then it holds the whole run.
+  static inline bool KeepLog = false;
 
  private:
   // The UI root at the 720 × 1280 design size, and the splash panel.

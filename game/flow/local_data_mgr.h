@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/core/singleton.h"
 
@@ -14,11 +17,22 @@ namespace sinkhole {
 // A write goes to a temporary file that is flushed and renamed over the old
 // one, so the file is always a whole record; the record is also written when
 // the game quits or is told to stop (Flush), so the last second is not lost.
+//
+// A save is never overwritten unless its content was usable as it stood: a
+// save that cannot be read, is no record, or had fields repaired is first
+// kept under a name of its own ("LocalDataMgr.json.bad.N", the newest few
+// kept). Where that cannot be done the game plays on without saving. Each such
+// problem is reported once, on standard error and in the log file, whatever
+// the framework's log switches say; those that cost the player progress are
+// also shown to the player (engine::TellPlayer).
 class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
  public:
   static inline std::string JsonData;
   static inline std::function<void()> UpdateAction;
   static constexpr const char* kFileName = "LocalDataMgr.json";
+  // A text this long is no record of ours (a record is a few hundred bytes).
+  static constexpr size_t kMaxSaveBytes = size_t{1} << 20;
+  static constexpr int kKeptCopies = 5;
 
   std::string DataPath;
 
@@ -28,9 +42,14 @@ class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
 
   // Writes the record now (at quit, on a stop signal).
   void Flush();
-  // Moves an unreadable save aside to "LocalDataMgr.json.bad" (an earlier
-  // one becomes ".bad.1") so that a fresh record never overwrites it.
-  void QuarantineBadSave();
+  // Moves a save that is no usable record aside, so that a fresh record
+  // never overwrites it; `why` says what is wrong with it.
+  void QuarantineBadSave(const std::string& why);
+  // Keeps the save's text as read before a repaired record replaces it.
+  void KeepOriginal(const std::string& text, const std::vector<std::string>& repairs);
+  // Why nothing is written to the file this run; empty while saving works.
+  const std::string& SavingBlocked() const { return blocked_; }
+
   // Headless runs of a single level leave the player's file untouched.
   static inline bool ReadOnly = false;
 
@@ -39,8 +58,19 @@ class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
   static void SetClockForTesting(Clock clock);
 
  private:
+  void ReadSave();
   void Write();
+  // Stops saving for this run and tells the player why.
+  void Block(const std::string& why);
+  // A line on the log, once per run.
+  void Report(const std::string& text, bool tellPlayer);
+  std::string NextCopyName() const;
+  void PruneCopies() const;
+
   std::chrono::steady_clock::time_point _curTime;
+  std::string blocked_;
+  bool writeFailing_ = false;
+  std::set<std::string> reported_;
 };
 
 }  // namespace sinkhole

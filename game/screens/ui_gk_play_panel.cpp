@@ -86,7 +86,7 @@ void UiGKPlayPanel::Show() {
 
 void UiGKPlayPanel::ShowLevel() {
   SetText(CurLab.get(), std::to_string(CommonData::UserData.Level));
-  SetText(NextLab.get(), std::to_string(CommonData::UserData.Level + 1));
+  SetText(NextLab.get(), std::to_string(CommonData::UserData.NextLevel()));
 }
 
 void UiGKPlayPanel::Update() {
@@ -166,7 +166,7 @@ void UiGKPlayPanel::ResetHandler() {
 }
 
 void UiGKPlayPanel::AdDone() {
-  CommonData::UserData.Level += 1;
+  CommonData::UserData.Level = CommonData::UserData.NextLevel();
   ResetHandler();
   ShowLevel();
 }

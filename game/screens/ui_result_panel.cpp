@@ -38,7 +38,7 @@ void UiResultPanel::OnCreate() {
   SE::Invoke(&object(), 2.0f, [self] {
     if (UiResultPanel* p = self.get(); p && !p->leaving_) SetActive(p->CloseBtnObj.get(), true);
   });
-  CommonData::UserData.PlayCount += 1;
+  CommonData::UserData.CountPlay();
   VornAdManager::Instance()->ShowBanner();
 }
 
@@ -58,7 +58,7 @@ void UiResultPanel::Show() {
   if (!shown_) {
     shown_ = true;
     if (won) {
-      data.Level += 1;
+      data.Level = data.NextLevel();
     } else {
       SSoundManager::PlayOnce(ClipsManager::LoseClip);
       Coin = 0;
@@ -118,7 +118,7 @@ void UiResultPanel::CoinAnim() {
   SetActive(AdBtnObj.get(), false);
   SetActive(CoinAnimObj.get(), true);
   SSoundManager::PlayOnce(ClipsManager::CoinClip);
-  CommonData::UserData.Coin += Coin * adCnt;
+  CommonData::UserData.GainCoins(Coin * adCnt);
   const engine::Ref<UiResultPanel> self(this);
   SE::Invoke(&object(), 1.2f, [self] {
     UiResultPanel* p = self.get();

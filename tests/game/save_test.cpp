@@ -1,19 +1,26 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/data_folder.h"
+#include "engine/platform/log.h"
+#include "engine/platform/notice.h"
+#include "framework/core/log.h"
 #include "game/flow/game_start.h"
 #include "game_fixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using sinkhole::CommonData;
 using sinkhole::LocalDataMgr;
 using sinkhole::UserData;
@@ -29,12 +36,47 @@ class Save : public GameTest {
     GameTest::SetUp();
     now = std::chrono::steady_clock::now();
     LocalDataMgr::SetClockForTesting([this] { return now; });
+    sink = engine::AddLogSink([this](engine::LogSeverity s, std::string_view line) {
+      if (s == engine::LogSeverity::Warning) warnings.emplace_back(line);
+    });
+    engine::SetNoticeHandler([this](const std::string& text) { told.push_back(text); });
   }
-  void Advance(double seconds) { now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)); }
+  void TearDown() override {
+    engine::SetNoticeHandler(nullptr);
+    engine::RemoveLogSink(sink);
+    GameTest::TearDown();
+  }
+  // The game quits and starts again on the same folder.
+  void Restart() {
+    world.reset();
+    ResetStatics();
+    LocalDataMgr::SetClockForTesting([this] { return now; });
+    Boot();
+  }
+  void Advance(double seconds) {
+    now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+  }
+  void Tick() {
+    Advance(1.1);
+    Frames(1);
+  }
   std::string File() { return engine::ReadText(SavePath()).value_or("<missing>"); }
+  std::string Copy(int n) {
+    return engine::ReadText(SavePath() + ".bad." + std::to_string(n)).value_or("<missing>");
+  }
   void WriteSave(const std::string& text) { ASSERT_TRUE(engine::WriteText(SavePath(), text)); }
+  // Warnings on the engine log that contain `part`.
+  int Warned(std::string_view part) const {
+    return static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [part](const std::string& l) {
+      return l.find(part) != std::string::npos;
+    }));
+  }
 
   std::chrono::steady_clock::time_point now;
+  int sink = 0;
+  std::vector<std::string> warnings;
+  std::vector<std::string> told;  // what the player was shown
 };
 
 TEST_F(Save, FirstStartCreatesAnEmptyFileThenTheDefaultRecord) {
@@ -47,48 +89,231 @@ TEST_F(Save, FirstStartCreatesAnEmptyFileThenTheDefaultRecord) {
   Advance(0.6);
   Frames(1);
   EXPECT_EQ(File(), kDefaultRecord);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(told.empty());
 }
 
-TEST_F(Save, RecordsLoadWithDefaultsForWhatIsMissingOrWrong) {
+// Each field stands on its own: one that cannot be used is repaired and the
+// rest of the record kept; the save as it was is kept aside before the first
+// write, and a whole-valued number is no fault at all.
+TEST_F(Save, EachFieldIsRepairedOnItsOwnAndTheOriginalKept) {
   struct Case {
     const char* text;
-    int coin, level, skin;
-    bool sound;
+    int level, coin, skin;
+    std::vector<int> skins;
+    bool repaired;
   } cases[] = {
-      {R"({"Coin":250})", 250, 1, 101, true},
-      {R"({"Coin":"lots","Level":3,"IsSound":0})", 0, 3, 101, true},  // wrong types keep their defaults
-      {R"({"Level":-4,"CurSkinId":999,"IsSound":false})", 0, 1, 101, false},  // not playable: corrected
-      {R"({"SkinList":[101,"x"],"Coin":9})", 9, 1, 101, true},
+      {R"({"Coin":250})", 1, 250, 101, {101, 102, 103, 104, 105, 106}, false},
+      {R"({"Level":40.0,"Coin":250.0,"SkinList":[101,2e1],"CurSkinId":20})", 40, 250, 20, {101, 20}, false},
+      {R"({"Level":40.5,"Coin":"lots","SkinList":[101,20,"x",3.5,22],"CurSkinId":22})",
+       1,
+       0,
+       22,
+       {101, 20, 22},
+       true},
+      {R"({"SkinList":[101,102,"x",20],"CurSkinId":20,"Coin":9})", 1, 9, 20, {101, 102, 20}, true},
+      {R"({"CurSkinId":30,"SkinList":[101,102]})", 1, 0, 101, {101, 102}, true},        // worn but not owned
+      {R"({"CurSkinId":999,"SkinList":[999,102]})", 1, 0, 101, {101, 999, 102}, true},  // no such skin
+      {R"({"Level":2147483647,"Coin":2147483647})", UserData::kMaxLevel, UserData::kMaxCoin, 101, {}, true},
+      {R"({"Level":-4,"Coin":-250})", 1, 0, 101, {}, true},
+      {R"({"Level":1e300,"Coin":18446744073709551615})",
+       UserData::kMaxLevel,
+       UserData::kMaxCoin,
+       101,
+       {},
+       true},
   };
-  for (const auto& c : cases) {
-    LocalDataMgr::JsonData = c.text;
-    sinkhole::GameStart::LoadUserData();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteSave(c.text);
+    Restart();
     const UserData& d = CommonData::UserData;
-    EXPECT_EQ(d.Coin, c.coin) << c.text;
-    EXPECT_EQ(d.Level, c.level) << c.text;
-    EXPECT_EQ(d.CurSkinId, c.skin) << c.text;
-    EXPECT_EQ(d.IsSound, c.sound) << c.text;
-    EXPECT_EQ(d.SkinList, UserData{}.SkinList) << c.text;
+    EXPECT_EQ(d.Level, c.level);
+    EXPECT_EQ(d.Coin, c.coin);
+    EXPECT_EQ(d.CurSkinId, c.skin);
+    if (!c.skins.empty()) {
+      EXPECT_EQ(d.SkinList, c.skins);
+    }
+    EXPECT_EQ(Copy(1), c.repaired ? c.text : "<missing>");
+    EXPECT_EQ(Warned("could not be used as they stood"), c.repaired ? 1 : 0);
+    EXPECT_TRUE(told.empty());  // the progress is kept: nothing to alarm the player with
+    Tick();
+    EXPECT_EQ(UserData::FromJson(File()), d);
+    fs::remove(SavePath() + ".bad.1");
+    warnings.clear();
   }
 }
 
-TEST_F(Save, AnUnreadableSaveIsKeptAsideNeverOverwritten) {
-  WriteSave("{broken");
+TEST_F(Save, TheSettingsAndCountsAreRepairedToo) {
+  WriteSave(R"({"IsSound":0,"IsShake":false,"PlayCount":2147483647,"RoleName":7})");
   Boot();
-  EXPECT_EQ(CommonData::UserData, UserData{});
-  EXPECT_EQ(engine::ReadText(SavePath() + ".bad").value_or(""), "{broken");
-  EXPECT_FALSE(engine::FileExists(SavePath()));
-  Advance(1.1);
-  Frames(1);
-  EXPECT_EQ(File(), kDefaultRecord);
-  // A second bad save moves the first one to .bad.1.
-  world.reset();
-  ResetStatics();
-  LocalDataMgr::SetClockForTesting([this] { return now; });
-  WriteSave("[1, 2]");
+  const UserData& d = CommonData::UserData;
+  EXPECT_TRUE(d.IsSound);
+  EXPECT_FALSE(d.IsShake);
+  EXPECT_EQ(d.PlayCount, UserData::kMaxPlayCount);  // room for a session's results
+  EXPECT_EQ(d.RoleName, "Player");
+  EXPECT_NE(Copy(1), "<missing>");
+}
+
+// Whatever makes a save unusable, it is never overwritten: it is kept under
+// a name of its own, and the player is told once.
+TEST_F(Save, AnUnusableSaveIsKeptAsideUnderItsOwnName) {
+  const std::string tooLarge = "{\"RoleName\":\"" + std::string(LocalDataMgr::kMaxSaveBytes, 'x') + "\"}";
+  const std::string saves[] = {"{broken", "[1, 2]", tooLarge, "\"text\""};
+  int n = 0;
+  for (const std::string& text : saves) {
+    WriteSave(text);
+    Restart();
+    ++n;
+    EXPECT_EQ(CommonData::UserData, UserData{});
+    EXPECT_FALSE(engine::FileExists(SavePath()));
+    EXPECT_EQ(told.size(), static_cast<size_t>(n));
+    EXPECT_NE(told.back().find(SavePath() + ".bad." + std::to_string(n)), std::string::npos) << told.back();
+    Tick();
+    EXPECT_EQ(File(), kDefaultRecord);
+  }
+  // Every copy is still there, each with its own text.
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Copy(i + 1), saves[i]) << i + 1;
+}
+
+TEST_F(Save, OnlyTheNewestFewCopiesAreKept) {
+  for (int i = 1; i <= LocalDataMgr::kKeptCopies + 2; ++i) {
+    WriteSave("{bad " + std::to_string(i));
+    Restart();
+  }
+  EXPECT_EQ(Copy(1), "<missing>");
+  EXPECT_EQ(Copy(2), "<missing>");
+  for (int i = 3; i <= LocalDataMgr::kKeptCopies + 2; ++i) EXPECT_EQ(Copy(i), "{bad " + std::to_string(i));
+}
+
+// A folder that cannot take the save: the game plays on, the player is told
+// once why progress is not kept, and nothing there is overwritten.
+TEST_F(Save, AFolderThatCannotTakeTheSaveIsReportedOnceAndLeftAlone) {
+  const fs::path base = dataDir;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+    std::function<bool()> untouched;
+  } cases[] = {
+      {"the folder is a file",
+       [&] {
+         std::ofstream(base / "file") << "mine";
+         engine::DataFolder::Set((base / "file").string());
+       },
+       "is not a folder", [&] { return engine::ReadText((base / "file").string()) == "mine"; }},
+      {"inside a file",
+       [&] {
+         std::ofstream(base / "file") << "mine";
+         engine::DataFolder::Set((base / "file" / "sinkhole").string());
+       },
+       "cannot be created (Not a directory)",
+       [&] { return engine::ReadText((base / "file").string()) == "mine"; }},
+      {"the save is a folder",
+       [&] {
+         fs::create_directories(base / "d" / LocalDataMgr::kFileName / "keep");
+         engine::DataFolder::Set((base / "d").string());
+       },
+       "it is a folder", [&] { return fs::is_directory(base / "d" / LocalDataMgr::kFileName / "keep"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(base / "file");
+    fs::remove_all(base / "d");
+    c.make();
+    Restart();
+    for (int i = 0; i < 3; ++i) Tick();  // the game plays on
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Your progress cannot be saved"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(c.says), std::string::npos) << told[0];
+    EXPECT_EQ(Warned("Your progress cannot be saved"),
+              1);  // on standard error, whatever the log switches say
+    EXPECT_FALSE(vorn::Log::IsOpen);
+    EXPECT_TRUE(c.untouched());
+    told.clear();
+    warnings.clear();
+  }
+}
+
+// A write that fails at the tick (here its temporary file is in the way) is
+// told once, tried again every second, and its recovery noted once.
+TEST_F(Save, AFailingWriteIsToldOnceAndRetried) {
+  WriteSave(R"({"Coin":5})");
   Boot();
-  EXPECT_EQ(engine::ReadText(SavePath() + ".bad").value_or(""), "[1, 2]");
-  EXPECT_EQ(engine::ReadText(SavePath() + ".bad.1").value_or(""), "{broken");
+  fs::create_directories(SavePath() + ".tmp/x");
+  CommonData::UserData.Coin = 6;
+  for (int i = 0; i < 3; ++i) Tick();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("writing " + SavePath() + " failed (Is a directory)"), std::string::npos) << told[0];
+  EXPECT_EQ(File(), R"({"Coin":5})");
+  fs::remove_all(SavePath() + ".tmp");
+  Tick();
+  Tick();
+  EXPECT_EQ(UserData::FromJson(File())->Coin, 6);
+  EXPECT_EQ(Warned("progress is saved again"), 1);
+  EXPECT_EQ(told.size(), 1u);
+}
+
+// Runs `body` in a child process as a user without rights to the test's
+// files (root bypasses permissions); the child's failures come back as text.
+std::string AsAnotherUser(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    std::string failure;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) failure = "cannot drop rights";
+    if (failure.empty()) failure = body();
+    const ssize_t written = write(fds[1], failure.data(), failure.size());
+    _exit(written == static_cast<ssize_t>(failure.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string failure;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    failure.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failure += " (the child did not end cleanly)";
+  return failure;
+}
+
+// A save the game may not read: kept aside where the folder allows it; where
+// it does not, left as it is and not saved over.
+TEST_F(Save, ASaveThatCannotBeOpenedIsNeverOverwritten) {
+  struct Case {
+    mode_t folderMode;
+    bool keptAside;
+  } cases[] = {{0777, true}, {0555, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keptAside ? "a writable folder" : "a read-only folder");
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    WriteSave(R"({"Coin":1500,"Level":12})");
+    chmod(SavePath().c_str(), 0);
+    chmod(dataDir.c_str(), c.folderMode);
+    const std::string failure = AsAnotherUser([&]() -> std::string {
+      world = std::make_unique<engine::World>();
+      sinkhole::BootGame(*world);
+      for (int i = 0; i < 10; ++i) Frames(1);
+      for (int i = 0; i < 3; ++i) Tick();
+      if (world->sceneName() != "map") return "the game did not start";
+      if (CommonData::UserData != UserData{}) return "the record is not a new one";
+      if (told.size() != 1) return "told " + std::to_string(told.size()) + " times";
+      const bool aside = told[0].find("It is kept as " + SavePath() + ".bad.1") != std::string::npos;
+      const bool refused = told[0].find("Your progress cannot be saved") != std::string::npos &&
+                           told[0].find("Permission denied") != std::string::npos;
+      if (c.keptAside ? !aside : !refused) return "told: " + told[0];
+      world.reset();
+      return {};
+    });
+    EXPECT_EQ(failure, "");
+    chmod(dataDir.c_str(), 0755);
+    const std::string kept = c.keptAside ? SavePath() + ".bad.1" : SavePath();
+    EXPECT_EQ(engine::ReadText(kept), R"({"Coin":1500,"Level":12})");
+  }
 }
 
 TEST_F(Save, ChangesWithinASecondAreStoredTogetherAndInOrder) {
@@ -123,12 +348,32 @@ TEST_F(Save, FlushWritesAtOnceAndReadOnlyRunsLeaveTheFileAlone) {
   CommonData::UserData.Coin = 1;
   sinkhole::ShutdownGame();
   EXPECT_EQ(UserData::FromJson(File())->Coin, 77);
+  // Nor is a bad save touched by a read-only run.
+  WriteSave("{broken");
+  world.reset();
+  Boot();
+  EXPECT_EQ(File(), "{broken");
+  EXPECT_EQ(Copy(1), "<missing>");
+}
+
+// With --log the log file holds the whole run, start-up included.
+TEST_F(Save, TheLogAskedForHoldsTheStartUp) {
+  sinkhole::GameStart::KeepLog = true;
+  ASSERT_TRUE(vorn::Log::Open());
+  Boot();
+  Tick();
+  vorn::Log::Close();
+  sinkhole::GameStart::KeepLog = false;
+  const std::string log = engine::ReadText(engine::DataFolder::File(vorn::Log::kFileName)).value_or("");
+  EXPECT_NE(log.find("[Info] LocalDataMgr: "), std::string::npos) << log.substr(0, 400);
+  EXPECT_NE(log.find("SceneMgr"), std::string::npos) << log.substr(0, 400);
 }
 
 // A process saving in a tight loop is killed at random moments; whatever the
 // moment, the save file afterwards is a whole record.
 TEST(SaveAtomicity, KilledMidWriteLeavesAWholeRecord) {
-  const std::string dir = std::filesystem::temp_directory_path() / ("sinkhole-kill-" + std::to_string(getpid()));
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("sinkhole-kill-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/LocalDataMgr.json";
   std::mt19937 rng(7);
@@ -143,7 +388,8 @@ TEST(SaveAtomicity, KilledMidWriteLeavesAWholeRecord) {
         engine::WriteTextAtomic(path, d.ToJson());
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

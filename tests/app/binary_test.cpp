@@ -1,0 +1,187 @@
+// The game binary run as a player runs it: its command line, its data folder
+// and the signals that stop it.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/data_folder.h"
+#include "game/flow/user_data.h"
+#include "nlohmann/json.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the game binary, with its output read as it comes.
+class Game {
+ public:
+  // `unset` names environment variables the game does not get; `cwd` is its
+  // working folder.
+  Game(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+       const fs::path& cwd = {}) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      dup2(err[1], STDERR_FILENO);
+      for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+      for (const std::string& name : unset) unsetenv(name.c_str());
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(99);
+      std::vector<char*> argv{const_cast<char*>(SINKHOLE_BINARY)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(SINKHOLE_BINARY, argv.data());
+      _exit(98);
+    }
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~Game() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Reads until standard output holds `text`; false when the game ends first
+  // or a minute passes.
+  bool WaitForOutput(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (stdout_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end || !ReadSome(1000)) return false;
+    }
+    return true;
+  }
+  void Signal(int signal) const { kill(pid_, signal); }
+  // Runs to the end; the wait status.
+  int Wait() {
+    if (status_ >= 0) return status_;
+    while (ReadSome(-1)) {
+    }
+    waitpid(pid_, &status_, 0);
+    return status_;
+  }
+  int ExitCode() {
+    const int s = Wait();
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  }
+  const std::string& out() const { return stdout_; }
+  const std::string& err() const { return stderr_; }
+
+ private:
+  // False once both outputs are closed.
+  bool ReadSome(int timeoutMs) {
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (out_ < 0 && err_ < 0) return false;
+    if (poll(fds, 2, timeoutMs) <= 0) return true;
+    Drain(out_, fds[0].revents, stdout_);
+    Drain(err_, fds[1].revents, stderr_);
+    return out_ >= 0 || err_ >= 0;
+  }
+  static void Drain(int& fd, short events, std::string& into) {
+    if (fd < 0 || !(events & (POLLIN | POLLHUP))) return;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<size_t>(n));
+    } else {
+      close(fd);
+      fd = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+  int status_ = -1;
+  std::string stdout_, stderr_;
+};
+
+class Binary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("sinkhole-app-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Data() const { return (dir / "data").string(); }
+  std::string SaveText() const {
+    return engine::ReadText((dir / "data" / "LocalDataMgr.json").string()).value_or("");
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Binary, ARefusedCommandLineEndsAtOnceWithStatusTwoAndTouchesNothing) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--data-dir", "--headless"}, {"--screenshot", ""}, {"--data-dir", ""}, {"--autoplay", "2"}};
+  for (const auto& line : lines) {
+    Game game(line, {}, dir);
+    EXPECT_EQ(game.ExitCode(), 2) << line[0];
+    EXPECT_NE(game.err().find("sinkhole: " + line[0]), std::string::npos) << game.err();
+    EXPECT_NE(game.err().find("--help"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "no folder named after a flag";
+}
+
+TEST_F(Binary, WithoutADisplayTheWindowIsRefusedWithTheWayOut) {
+  Game game({"--data-dir", Data()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(game.ExitCode(), 1);
+  EXPECT_NE(game.err().find("DISPLAY"), std::string::npos) << game.err();
+  EXPECT_NE(game.err().find("--headless"), std::string::npos) << game.err();
+}
+
+// A stop signal is a quit: the record is saved whole, nothing played is
+// lost, and the process ends by that signal. While it runs, a second copy on
+// the same folder is turned away.
+TEST_F(Binary, AStopSignalSavesAndEndsByThatSignalAndASecondCopyIsTurnedAway) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    Game game({"--headless", "--autoplay", "10000", "--data-dir", Data(), "--report", "json"});
+    ASSERT_TRUE(game.WaitForOutput(": won")) << game.out() << game.err();
+    if (signal == SIGTERM) {
+      Game second({"--headless", "--frames", "1", "--data-dir", Data()});
+      EXPECT_EQ(second.ExitCode(), 1);
+      EXPECT_NE(second.err().find("already running from the data folder " + Data()), std::string::npos)
+          << second.err();
+    }
+    game.Signal(signal);
+    const int status = game.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(game.out().find("not finished"), std::string::npos) << game.out();
+    // The report's record is the one in memory when the game stopped.
+    const std::string last = game.out().substr(game.out().rfind('\n', game.out().size() - 2) + 1);
+    const auto report = nlohmann::json::parse(last, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << last;
+    EXPECT_EQ(nlohmann::json::parse(SaveText(), nullptr, false), report["save"]) << SaveText();
+    EXPECT_GE(report["save"]["Coin"].get<int>(), 50);
+  }
+  // The lock went with the process.
+  Game after({"--headless", "--frames", "1", "--data-dir", Data()});
+  EXPECT_EQ(after.ExitCode(), 0) << after.err();
+}
+
+TEST_F(Binary, TheLogAskedForHoldsTheWholeRun) {
+  Game game({"--headless", "--autoplay", "1", "--log", "--data-dir", Data()});
+  EXPECT_EQ(game.ExitCode(), 0) << game.err();
+  const std::string log = engine::ReadText((dir / "data" / "sinkhole.log").string()).value_or("");
+  EXPECT_NE(log.find("[Info] LocalDataMgr: "), std::string::npos) << log.substr(0, 300);  // start-up
+  EXPECT_NE(log.find("GameOver"), std::string::npos) << log.substr(0, 300);               // the level's end
+}
+
+}  // namespace

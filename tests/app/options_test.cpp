@@ -1,0 +1,91 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sinkhole::Options;
+using sinkhole::ParseOptions;
+
+TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      // A value is required, may not be empty and may not be the next flag.
+      {{"--data-dir", "--headless"}, "--data-dir needs a value (DIR), not the option --headless"},
+      {{"--data-dir", "-h"}, "not the option -h"},
+      {{"--data-dir", ""}, "--data-dir needs a value (DIR), not an empty text"},
+      {{"--data-dir="}, "not an empty text"},
+      {{"--headless", "--data-dir"}, "--data-dir needs a value (DIR)"},
+      {{"--screenshot", ""}, "--screenshot needs a value (F.png), not an empty text"},
+      {{"--bot-skill", ""}, "not an empty text"},
+      // Numbers are numbers within their range.
+      {{"--bot-skill", "1.5", "--level", "2", "--headless"},
+       "--bot-skill takes a number from 0 to 1, not \"1.5\""},
+      {{"--bot-skill", "nan"}, "takes a number from 0 to 1"},
+      {{"--autoplay", "-1", "--headless"}, "--autoplay takes a whole number from 1 to 10000, not \"-1\""},
+      {{"--frames", "-1"}, "--frames takes a whole number of 1 or more, not \"-1\""},
+      {{"--frames", "0"}, "of 1 or more"},
+      {{"--frames", "12x"}, "of 1 or more"},
+      {{"--at-frame", "-1", "--screenshot", "a.png"}, "--at-frame takes a whole number of 1 or more"},
+      {{"--level", "0", "--headless"}, "--level takes a whole number from 1 to 999"},
+      {{"--level", "1000", "--headless"}, "from 1 to 999"},
+      {{"--level", "99999999999", "--headless"}, "from 1 to 999"},
+      {{"--seed", "-1"}, "--seed takes a whole number of 0 or more"},
+      {{"--lang", "fr"}, "--lang takes zh, en or ja, not \"fr\""},
+      {{"--report", "xml"}, "--report takes json"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--what"}, "unknown option --what"},
+      // Combinations that would drop or ignore part of what was asked.
+      {{"--level", "3", "--autoplay", "2", "--headless"}, "--level and --autoplay do not go together"},
+      {{"--level", "3"}, "--level plays without a window: add --headless"},
+      {{"--autoplay", "2"}, "--autoplay plays without a window: add --headless"},
+      {{"--bot", "--headless"}, "--bot and --bot-skill play a --level run"},
+      {{"--bot-skill", "0.5", "--headless"}, "--bot and --bot-skill play a --level run"},
+      {{"--at-frame", "3"}, "--at-frame is the frame of a --screenshot"},
+      {{"--frames", "5", "--screenshot", "a.png"}, "leave out --frames"},
+      {{"--report", "json", "--headless"}, "--report prints the result of a --level or --autoplay run"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::string line;
+    for (const std::string& a : c.args) line += " '" + a + "'";
+    EXPECT_FALSE(ParseOptions(c.args, error)) << line;
+    EXPECT_NE(error.find(c.says), std::string::npos) << line << " said: " << error;
+  }
+}
+
+TEST(Options, ReadsWhatIsGood) {
+  std::string error;
+  auto o =
+      ParseOptions({"--headless", "--level=23", "--bot-skill", "0.5", "--report", "json", "--seed",
+                    "18446744073709551615", "--data-dir", "-odd folder", "--lang", "ja", "--frames", "90"},
+                   error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->level, 23);
+  EXPECT_TRUE(o->bot);  // --bot-skill lets the bot play
+  EXPECT_FLOAT_EQ(o->botSkill, 0.5f);
+  EXPECT_EQ(o->report, "json");
+  EXPECT_EQ(o->seed, 18446744073709551615u);
+  EXPECT_EQ(o->dataDir, "-odd folder");
+  EXPECT_EQ(o->lang, "ja");
+  EXPECT_EQ(o->frames, 90);
+
+  o = ParseOptions({"--screenshot", "a.png", "--at-frame", "30", "--autoplay", "2"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->screenshot, "a.png");
+  EXPECT_EQ(o->atFrame, 30);
+  EXPECT_EQ(o->autoplay, 2);
+
+  // Help is help, whatever else the line holds.
+  o = ParseOptions({"--bot", "-h"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->help);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+sinkhole_fuzz_target(save game_record)
