@@ -1,15 +1,18 @@
 // Start-up (to the map scene) and the load of level 45 (its track and its
 // hole), from asset bundles and from the built-in resources, each from cold
-// caches. The bundles runs also print their time against the store's
-// ("vs_store"; the goal is at most 1.2).
+// caches. Each run also prints the median of its iterations ("median_ms"),
+// and the bundles runs that median against the store's ("vs_store"; the goal
+// is at most 1.2): a median is steadier than a mean on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/resource_store.h"
 #include "engine/core/world.h"
@@ -79,40 +82,42 @@ std::map<std::string, double>& StoreTimes() {
   return times;
 }
 
-void Report(benchmark::State& state, const std::string& what, Source source, double seconds, int64_t runs) {
-  const double mean = seconds / static_cast<double>(runs);
+void Report(benchmark::State& state, const std::string& what, Source source, std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  const double median = seconds[seconds.size() / 2];
+  state.counters["median_ms"] = median * 1000;
   if (source == kStore) {
-    StoreTimes()[what] = mean;
+    StoreTimes()[what] = median;
   } else if (StoreTimes().count(what)) {
-    state.counters["vs_store"] = mean / StoreTimes()[what];
+    state.counters["vs_store"] = median / StoreTimes()[what];
   }
 }
 
 void BM_StartUp(benchmark::State& state) {
   Prepare();
   const auto source = static_cast<Source>(state.range(0));
-  double seconds = 0;
+  std::vector<double> seconds;
   for (auto _ : state) {
     const auto start = Clock::now();
     auto world = StartGame(source);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     state.PauseTiming();
     EndGame(world);
     state.ResumeTiming();
   }
-  Report(state, "start-up", source, seconds, state.iterations());
+  Report(state, "start-up", source, std::move(seconds));
 }
 BENCHMARK(BM_StartUp)
     ->ArgName("bundles")
     ->Arg(kStore)
     ->Arg(kBundles)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(60);
 
 void BM_LevelLoad(benchmark::State& state) {
   Prepare();
   const auto source = static_cast<Source>(state.range(0));
-  double seconds = 0;
+  std::vector<double> seconds;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = StartGame(source);
@@ -122,19 +127,19 @@ void BM_LevelLoad(benchmark::State& state) {
     mgr->ChangeGkLevel(45);
     mgr->GuanKaPlay();
     world->Frame(1.0f / 60);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     state.PauseTiming();
     EndGame(world);
     state.ResumeTiming();
   }
-  Report(state, "level load", source, seconds, state.iterations());
+  Report(state, "level load", source, std::move(seconds));
 }
 BENCHMARK(BM_LevelLoad)
     ->ArgName("bundles")
     ->Arg(kStore)
     ->Arg(kBundles)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(60);
 
 }  // namespace
 

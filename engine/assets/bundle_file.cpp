@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/assets/template_error.h"
@@ -46,6 +47,15 @@ std::string Unsafe(std::string_view name) {
   return {};
 }
 
+// One read into a buffer of the file's size (the stream helpers copy twice).
+std::optional<std::string> ReadWhole(const std::string& file, size_t size) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!f) return std::nullopt;
+  std::string bytes(size, '\0');
+  if (std::fread(bytes.data(), 1, size, f.get()) != size) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 struct BundleFile::Archive {
@@ -75,6 +85,16 @@ std::shared_ptr<BundleFile> BundleFile::Open(const std::string& file, std::strin
   if (size == 0) {
     error = file + ": an empty file is not a zip";
     return nullptr;
+  }
+  // Read whole, a bundle costs one read instead of a few system calls for
+  // every asset loaded from it; only very large ones are read as needed.
+  if (size <= kReadWhole) {
+    auto bytes = ReadWhole(file, static_cast<size_t>(size));
+    if (!bytes) {
+      error = file + ": cannot be read";
+      return nullptr;
+    }
+    return FromBytes(std::move(*bytes), file, error);
   }
   auto archive = std::make_unique<Archive>();
   int code = 0;
@@ -121,13 +141,14 @@ bool BundleFile::Index(std::string& error) {
     return false;
   }
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_->zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+    // The name alone: a full stat converts the entry's time stamp, which
+    // reads the time zone for every entry.
+    const char* raw = zip_get_name(archive_->zip, i, 0);
+    if (!raw) {
       refused_.push_back("entry " + std::to_string(i) + ": unreadable");
       continue;
     }
-    const std::string entryName = st.name;
+    const std::string entryName = raw;
     if (const std::string why = Unsafe(entryName); !why.empty()) {
       refused_.push_back("'" + entryName + "': " + why);
       continue;
@@ -135,16 +156,12 @@ bool BundleFile::Index(std::string& error) {
     if (entryName.back() == '/') continue;  // a folder entry
     const auto kind = ResourceStore::KindOfFile(entryName);
     if (!kind) continue;
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxBundleEntry) {
-      refused_.push_back("'" + entryName + "': larger than a bundle entry may be");
-      continue;
-    }
     const size_t dot = entryName.rfind('.');
     std::string path = entryName.substr(0, dot);
     const size_t slash = path.rfind('/');
     std::string name = Lower(slash == std::string::npos ? path : path.substr(slash + 1));
     if (!byName_.emplace(name, entries_.size()).second) continue;  // the first entry of a name wins
-    entries_.push_back({std::move(name), std::move(path), entryName, *kind, i, st.size});
+    entries_.push_back({std::move(name), std::move(path), entryName, *kind, i});
   }
   return true;
 }
@@ -170,19 +187,18 @@ std::optional<std::string> BundleFile::Read(const Entry& e, std::string& error) 
     error = where + ": " + zip_strerror(archive_->zip);
     return std::nullopt;
   }
-  // Grown as the data comes: a size the zip only claims costs nothing.
+  // Grown as the data comes, so a size the zip only claims costs nothing;
+  // libzip checks the length and checksum it says against the data.
   std::string bytes;
-  bytes.reserve(std::min<uint64_t>(e.size, uint64_t{1} << 20));
   char chunk[1 << 14];
   zip_int64_t n = 0;
-  while (bytes.size() <= e.size && (n = zip_fread(f, chunk, sizeof chunk)) > 0) {
+  while (bytes.size() <= kMaxBundleEntry && (n = zip_fread(f, chunk, sizeof chunk)) > 0) {
     bytes.append(chunk, static_cast<size_t>(n));
   }
-  // Data longer or shorter than it says, or a checksum that does not match.
-  const bool whole = n == 0 && bytes.size() == e.size;
-  if (!whole) error = where + ": " + zip_file_strerror(f);
+  if (n < 0) error = where + ": " + zip_file_strerror(f);
+  if (n > 0) error = where + ": larger than a bundle entry may be";
   zip_fclose(f);
-  if (!whole) return std::nullopt;
+  if (n != 0) return std::nullopt;
   return bytes;
 }
 

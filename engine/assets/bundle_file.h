@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,12 +20,14 @@ namespace engine {
 // an asset gives what the resource store gives for the same file.
 //
 // Bundles come from outside (downloads), so an entry whose name would leave
-// the bundle (absolute, "..", a backslash) is refused, as is one larger than
-// kMaxBundleEntry; entries the store would not read are ignored. Main thread
+// the bundle (absolute, "..", a backslash) is refused, and one larger than
+// kMaxBundleEntry is not read; entries the store would not read are ignored. Main thread
 // only; the archive stays open while the BundleFile lives.
 class BundleFile : public std::enable_shared_from_this<BundleFile> {
  public:
   static constexpr size_t kMaxBundleEntry = size_t{64} << 20;
+  // Bundle files up to this size are read into memory when opened.
+  static constexpr uintmax_t kReadWhole = uintmax_t{64} << 10;
 
   // Nothing, with `error` saying why, when the file is not a readable zip.
   static std::shared_ptr<BundleFile> Open(const std::string& file, std::string& error);
@@ -63,7 +66,6 @@ class BundleFile : public std::enable_shared_from_this<BundleFile> {
     std::string entryName;
     AssetKind kind;
     uint64_t index;
-    uint64_t size;
   };
   bool Index(std::string& error);
   const Entry* Find(std::string_view assetName) const;

@@ -127,7 +127,9 @@ void ResourceStore::BuildIndex() {
     if (!it->is_regular_file(ec)) continue;
     const auto kind = KindOfFile(it->path().filename().string());
     if (!kind) continue;
-    fs::path rel = fs::relative(it->path(), root, ec);
+    // The iterator's paths start with the root: cut it off rather than ask
+    // the file system for canonical paths of both.
+    fs::path rel = it->path().lexically_relative(root);
     rel.replace_extension();
     Index().emplace(rel.generic_string(), Entry{*kind, it->path().string()});
   }
