@@ -32,6 +32,7 @@
 #include "game/autoplay/auto_play.h"
 #include "game/screens/ui_exit_tips_panel.h"
 #include "presentation/scenes/show_fps.h"
+#include "services/promotion/vorn_ad_manager.h"
 
 namespace {
 
@@ -232,6 +233,16 @@ int main(int argc, char** argv) {
     std::printf("%s", sinkhole::Usage().c_str());
     return 0;
   }
+  // --- The promotion server: --promo-url, else SINKHOLE_PROMO_URL. ---
+  if (!sinkhole::ReadPromotionEnvironment(*options, error)) {
+    std::fprintf(stderr, "sinkhole: %s\n", error.c_str());
+    return 2;
+  }
+  sinkhole::VornAdManager::Settings.baseUrl = options->promoUrl;
+  if (auto channel = sinkhole::ChannelFromName(options->promoChannel)) {
+    sinkhole::VornAdManager::Settings.channel = *channel;
+  }
+  // ---
   const bool window = !options->headless && options->screenshot.empty();
   if (const std::string missing = engine::MissingDisplay(); window && !missing.empty()) {
     std::fprintf(stderr,

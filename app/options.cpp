@@ -1,11 +1,13 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string_view>
 
 #include "game/flow/user_data.h"
+#include "services/promotion/ad_config.h"
 
 namespace sinkhole {
 namespace {
@@ -92,6 +94,14 @@ Setter Fraction(float Options::*field, float lo, float hi) {
 
 constexpr int64_t kMaxInt64 = std::numeric_limits<int64_t>::max();
 
+Setter PromotionUrl() {
+  return [](Options& o, const std::string& value) {
+    if (!IsPromotionUrl(value)) return std::string("takes an http:// or https:// address");
+    o.promoUrl = value;
+    return std::string();
+  };
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {{"--headless"}, nullptr, "run without a window", Switch(&Options::headless)},
@@ -126,6 +136,14 @@ const std::vector<Flag>& Flags() {
        "K",
        "frame of the screenshot (1, the first, by default)",
        Whole<int64_t>(&Options::atFrame, 1, kMaxInt64)},
+      {{"--promo-url"},
+       "URL",
+       "the promotion server (http or https); also SINKHOLE_PROMO_URL",
+       PromotionUrl()},
+      {{"--promo-channel"},
+       "NAME",
+       "distribution channel of the promotion (Tap by default)",
+       OneOf(&Options::promoChannel, ChannelNames())},
       {{"--resources"},
        "bundles|builtin",
        "load the content from asset bundles, or from assets/ (the default)",
@@ -179,6 +197,27 @@ std::string RefuseValue(const std::string& flag, const Flag& f, const std::optio
 }
 
 }  // namespace
+
+bool IsPromotionUrl(const std::string& url) {
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  const size_t host = url.find("//") + 2;
+  if (!web || host >= url.size() || url[host] == '/') return false;
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool ReadPromotionEnvironment(Options& o, std::string& error) {
+  const char* env = std::getenv("SINKHOLE_PROMO_URL");
+  if (!o.promoUrl.empty() || !env || !*env) return true;
+  if (!IsPromotionUrl(env)) {
+    error = std::string("SINKHOLE_PROMO_URL takes an http:// or https:// address, not \"") + env + "\"";
+    return false;
+  }
+  o.promoUrl = env;
+  return true;
+}
 
 std::string Usage() {
   std::string text = "usage: sinkhole [options]\n";

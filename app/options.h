@@ -22,6 +22,8 @@ struct Options {
   std::string screenshot;
   int64_t atFrame = 0;
   int autoplay = 0;
+  std::string promoUrl;      // --promo-url: the promotion server (else SINKHOLE_PROMO_URL)
+  std::string promoChannel;  // --promo-channel: the distribution channel (Tap when empty)
   bool help = false;
   std::string resources;  // "bundles", or empty for the built-in resources
   std::string bundleDir;  // the shipped bundles; empty: the bundle builder's output
@@ -37,5 +39,10 @@ struct Options {
 // works. Rules about which flags go together sit in a second table there.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string Usage();
+// An http:// or https:// address with a host and no spaces.
+bool IsPromotionUrl(const std::string& url);
+// Without --promo-url, the promotion server comes from SINKHOLE_PROMO_URL;
+// false, with `error`, when that holds no such address.
+bool ReadPromotionEnvironment(Options& o, std::string& error);
 
 }  // namespace sinkhole

@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/ui/ui_components.h"
+#include "engine/video/video_player.h"
 #include "framework/core/screen_log.h"
 #include "framework/ui/ui_framework_components.h"
 #include "game/flow/game_start.h"
@@ -28,6 +29,7 @@ using engine::FieldReader;
 void RegisterGameComponents() {
   engine::RegisterEngineComponents();
   engine::RegisterUiComponents();
+  engine::RegisterVideoComponents();
   vorn::RegisterUiFrameworkComponents();
   vorn::RegisterCoreComponents();
   RegisterPresentationComponents();

@@ -26,6 +26,13 @@ AndroidValue AndroidClass::GetStatic(std::string_view field) const {
   return bridge_->GetStatic(name_, field);
 }
 
+AndroidValue AndroidClass::New(const AndroidArgs& args) const { return bridge_->New(name_, args); }
+
+AndroidValue AndroidActivity() {
+  std::shared_ptr<AndroidBridge> bridge = AndroidBridge::Current();
+  return bridge ? bridge->CurrentActivity() : AndroidValue{};
+}
+
 AndroidValue CallAndroid(const AndroidObject& target, std::string_view method, const AndroidArgs& args) {
   std::shared_ptr<AndroidBridge> bridge = AndroidBridge::Current();
   if (!bridge) return {};

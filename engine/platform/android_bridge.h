@@ -52,6 +52,10 @@ class AndroidBridge {
   virtual AndroidValue Call(const AndroidObject& target, std::string_view method,
                             const AndroidArgs& args) = 0;
   virtual AndroidValue GetStatic(std::string_view className, std::string_view field) = 0;
+  // A new object of the class, made with the constructor that takes `args`.
+  virtual AndroidValue New(std::string_view /*className*/, const AndroidArgs& /*args*/) { return {}; }
+  // The running activity, which starts other apps' screens.
+  virtual AndroidValue CurrentActivity() { return {}; }
 
   // The installed bridge, or null. Main thread only.
   static std::shared_ptr<AndroidBridge> Current();
@@ -68,6 +72,7 @@ class AndroidClass {
   const std::string& name() const { return name_; }
   AndroidValue CallStatic(std::string_view method, const AndroidArgs& args = {}) const;
   AndroidValue GetStatic(std::string_view field) const;
+  AndroidValue New(const AndroidArgs& args = {}) const;
 
  private:
   AndroidClass(std::string name, std::shared_ptr<AndroidBridge> bridge)
@@ -79,5 +84,7 @@ class AndroidClass {
 // Calls a method of an Android object through the installed bridge; nothing
 // happens (and nothing comes back) without one.
 AndroidValue CallAndroid(const AndroidObject& target, std::string_view method, const AndroidArgs& args = {});
+// The running activity through the installed bridge; nothing without one.
+AndroidValue AndroidActivity();
 
 }  // namespace engine

@@ -34,4 +34,11 @@ bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height);
 std::optional<std::vector<uint8_t>> EncodePng(const Bitmap& image);
 bool WritePng(const std::string& path, const Bitmap& image);
 
+// JPEG through libjpeg-turbo, with the same refusals as DecodePng.
+std::optional<Bitmap> DecodeJpeg(const uint8_t* data, size_t size);
+// A PNG or a JPEG, told apart by their signatures; nothing for anything else.
+std::optional<Bitmap> DecodeImage(const uint8_t* data, size_t size);
+// Whether the bytes start like a PNG or a JPEG (decoding may still fail).
+bool LooksLikeImage(const uint8_t* data, size_t size);
+
 }  // namespace engine

@@ -90,8 +90,10 @@ void UiPass::EndFrame() {
   renderer_.stats.uiElements += drawn_;
   renderer_.stats.texts = static_cast<int>(texts_.size());
   lists_.clear();
-  // Texts not drawn for a few seconds give their textures back.
+  // Texts not drawn for a few seconds give their textures back; so do
+  // pictures of raw images that were not drawn this frame.
   std::erase_if(texts_, [&](const auto& entry) { return frame_ - entry.second.lastFrame > 300; });
+  std::erase_if(pictures_, [&](const auto& entry) { return entry.second.lastFrame != frame_; });
 }
 
 bool UiPass::HasCameraCanvas(const Camera& camera) const {
@@ -215,6 +217,13 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
       const std::vector<Vec4> pos = {clip[0], clip[1], clip[2], clip[0], clip[2], clip[3]};
       const std::vector<Vec2> uv = {{u.x, u.y}, {u.x, u.y + u.height}, {u.x + u.width, u.y + u.height},
                                     {u.x, u.y}, {u.x + u.width, u.y + u.height}, {u.x + u.width, u.y}};
+      if (raw.bitmap && !raw.bitmap->empty()) {
+        // Pictures keep their rows top down: the texture is read upside down.
+        std::vector<Vec2> flipped = uv;
+        for (Vec2& p : flipped) p.y = 1 - p.y;
+        AddTriangles(pos, flipped, ToVec4(color), PictureFor(raw), program, clipRect);
+        break;
+      }
       const GLuint tex = raw.texture.empty() ? renderer_.textures.white() : renderer_.TextureFor(raw.texture);
       AddTriangles(pos, uv, ToVec4(color), tex, program, clipRect);
       break;
@@ -306,6 +315,32 @@ const UiPass::CachedText* UiPass::TextTexture(const TextRequest& request) {
   }
   it->second.lastFrame = frame_;
   return &it->second;
+}
+
+GLuint UiPass::PictureFor(const RawImage& raw) {
+  const ObjectId id = raw.id();
+  PictureTexture& p = pictures_[(uint64_t{id.index} << 32) | id.generation];
+  p.lastFrame = frame_;
+  const std::shared_ptr<const Bitmap>& picture = raw.bitmap;
+  if (p.texture && p.shown.lock() == picture) return p.texture.get();
+  if (!p.texture) p.texture = gl::MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, p.texture.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (p.width == picture->width && p.height == picture->height) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture->width, picture->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    picture->rgba.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    p.width = picture->width;
+    p.height = picture->height;
+  }
+  p.shown = picture;
+  return p.texture.get();
 }
 
 void UiPass::AddTriangles(const std::vector<Vec4>& pos, const std::vector<Vec2>& uv, const Vec4& color, GLuint texture,

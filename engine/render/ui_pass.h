@@ -17,6 +17,8 @@ class World;
 class Camera;
 class Graphic;
 class Text;
+class RawImage;
+struct Bitmap;
 namespace gl {
 struct ProgramSet;
 }
@@ -63,6 +65,15 @@ class UiPass {
     size_t first = 0;
     size_t count = 0;
   };
+  // A raw image's picture made at run time (a downloaded icon, a video
+  // frame), uploaded again only when the raw image gets another picture.
+  struct PictureTexture {
+    std::weak_ptr<const Bitmap> shown;
+    gl::Texture texture;
+    int width = 0;
+    int height = 0;
+    int64_t lastFrame = 0;
+  };
   struct CachedText {
     gl::Texture texture;
     TextPicture layout;  // pixels dropped after upload
@@ -79,6 +90,7 @@ class UiPass {
   // Vertex colours after the graphic's mesh modifier, if it has one.
   static std::vector<Vec4> ModifiedColors(Graphic& g, const std::vector<Vec2>& local, const Vec4& color);
   const CachedText* TextTexture(const TextRequest& request);
+  GLuint PictureFor(const RawImage& raw);
   void Flush(const Frame& frame);
   Vec4 ScreenToClip(const Vec2& screen, const Frame& frame) const;
 
@@ -90,6 +102,7 @@ class UiPass {
   gl::Buffer vbo_;
   std::unique_ptr<TextRaster> raster_;
   std::map<std::string, CachedText> texts_;
+  std::map<uint64_t, PictureTexture> pictures_;  // by the raw image's object id
   int64_t frame_ = 0;
   int drawn_ = 0;
 };

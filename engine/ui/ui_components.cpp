@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -72,6 +73,12 @@ void RegisterLayout() {
     f.Read("referenceResolution", s.referenceResolution);
     ReadEnum(f, "screenMatchMode", {"MatchWidthOrHeight", "Expand", "Shrink"}, s.screenMatchMode);
     f.Read("matchWidthOrHeight", s.matchWidthOrHeight);
+  });
+  ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& g, FieldReader& f) {
+    f.Read("cellSize", g.cellSize);
+    f.Read("spacing", g.spacing);
+    ReadEnum(f, "constraint", {"Flexible", "FixedColumnCount", "FixedRowCount"}, g.constraint);
+    f.Read("constraintCount", g.constraintCount);
   });
   ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
   ComponentRegistry::Register<RectMask2D>("RectMask2D");

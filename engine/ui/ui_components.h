@@ -21,6 +21,8 @@ namespace engine {
 //                  matchWidthOrHeight (0 width … 1 height)
 // GraphicRaycaster, RectMask2D, PointerInputModule, EventTrigger: no fields
 // EventSystem      pixelDragThreshold
+// GridLayoutGroup  cellSize [w, h], spacing [x, y], constraint "Flexible" |
+//                  "FixedColumnCount" | "FixedRowCount", constraintCount int
 // Image            color, raycastTarget, material, sprite (texture path),
 //                  imageType "Simple" | "Filled", fillMethod "Horizontal" |
 //                  "Vertical" | "Radial90" | "Radial180" | "Radial360",

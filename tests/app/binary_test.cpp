@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/data_folder.h"
@@ -124,6 +125,18 @@ class Binary : public ::testing::Test {
     return engine::ReadText((dir / "data" / "LocalDataMgr.json").string()).value_or("");
   }
 
+  // Polls the save file (the game rewrites it every second) until `ready`.
+  template <class Ready>
+  bool WaitForSave(Ready ready) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end) {
+      const auto save = nlohmann::json::parse(SaveText(), nullptr, false);
+      if (save.is_object() && ready(save)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   fs::path dir;
 };
 
@@ -154,6 +167,10 @@ TEST_F(Binary, AStopSignalSavesAndEndsByThatSignalAndASecondCopyIsTurnedAway) {
     SCOPED_TRACE(signal);
     Game game({"--headless", "--autoplay", "10000", "--data-dir", Data(), "--report", "json"});
     ASSERT_TRUE(game.WaitForOutput(": won")) << game.out() << game.err();
+    // A won level pays at its result screen, a moment after the line: stop
+    // the game only once the coins are in the saved record.
+    ASSERT_TRUE(WaitForSave([](const nlohmann::json& save) { return save.value("Coin", 0) >= 50; }))
+        << SaveText();
     if (signal == SIGTERM) {
       Game second({"--headless", "--frames", "1", "--data-dir", Data()});
       EXPECT_EQ(second.ExitCode(), 1);

@@ -6,7 +6,8 @@
 
 Everything under the folders listed in OWNED is generated and committed; the
 shaders (assets/Shaders) and the test templates (assets/UI/Test) are written
-by hand and left alone."""
+by hand and left alone. The sample promotion catalogue that
+tools/promo_server serves is generated into tools/promo_server/catalogue."""
 
 import argparse
 import json
@@ -23,9 +24,12 @@ import scene  # noqa: E402
 import segments  # noqa: E402
 import sounds  # noqa: E402
 import ui_panels  # noqa: E402
+import ad_panels  # noqa: E402
+import promo_catalogue  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
-OWNED = ["Prefabs", "Configs", "AudioClip", "Scenes", "Effects", "Textures", "UI"]
+OWNED = ["Prefabs", "Configs", "AudioClip", "Scenes", "Effects", "Textures", "UI", "AdUI"]
+CATALOGUE_ROOT = os.path.normpath(os.path.join(ROOT, "..", "tools", "promo_server", "catalogue"))
 # Written by hand, inside an owned folder.
 HAND_WRITTEN = ["UI/Test"]
 
@@ -65,19 +69,51 @@ def content():
     files["Textures/UI/ring.png"] = images.ring()
     files.update(ui_panels.templates())
     files.update(ui_panels.pictures())
+    files.update(ad_panels.templates())
+    files.update(ad_panels.pictures())
     return {path: as_bytes(c) for path, c in files.items()}, counts
 
 
-def existing_owned():
+def existing_owned(root=ROOT, owned=OWNED, hand_written=HAND_WRITTEN):
     out = set()
-    for top in OWNED:
-        base = os.path.join(ROOT, top)
+    for top in owned:
+        base = os.path.join(root, top)
         for dirpath, _, names in os.walk(base):
             for n in names:
-                path = os.path.relpath(os.path.join(dirpath, n), ROOT).replace(os.sep, "/")
-                if not any(path.startswith(h + "/") for h in HAND_WRITTEN):
+                path = os.path.relpath(os.path.join(dirpath, n), root).replace(os.sep, "/")
+                if not any(path.startswith(h + "/") for h in hand_written):
                     out.add(path)
     return out
+
+
+def differences(root, files, stale):
+    bad = []
+    for path, data in sorted(files.items()):
+        full = os.path.join(root, path)
+        try:
+            with open(full, "rb") as f:
+                if f.read() != data:
+                    bad.append("differs: " + path)
+        except FileNotFoundError:
+            bad.append("missing: " + path)
+    return bad + ["not generated: " + p for p in sorted(stale)]
+
+
+def write(root, files, stale):
+    for path in stale:
+        os.remove(os.path.join(root, path))
+    for path, data in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        try:
+            with open(full, "rb") as f:
+                if f.read() == data:
+                    continue
+        except FileNotFoundError:
+            pass
+        with open(full, "wb") as f:
+            f.write(data)
+    print("wrote %d files into %s" % (len(files), root))
 
 
 def main():
@@ -90,40 +126,26 @@ def main():
         for name, n in counts.items():
             print(name, n)
         return 0
-    stale = existing_owned() - set(files)
+    catalogue = {path: as_bytes(c) for path, c in promo_catalogue.catalogue().items()}
+    outputs = [
+        (ROOT, files, existing_owned() - set(files)),
+        (CATALOGUE_ROOT, catalogue, existing_owned(CATALOGUE_ROOT, ["."], []) - set(catalogue)),
+    ]
     if args.check:
         bad = []
-        for path, data in sorted(files.items()):
-            full = os.path.join(ROOT, path)
-            try:
-                with open(full, "rb") as f:
-                    if f.read() != data:
-                        bad.append("differs: " + path)
-            except FileNotFoundError:
-                bad.append("missing: " + path)
-        bad += ["not generated: " + p for p in sorted(stale)]
+        for root, out, stale in outputs:
+            rel = os.path.relpath(root, os.path.join(ROOT, ".."))
+            bad += [rel + ": " + line for line in differences(root, out, stale)]
         if bad:
             print("assets/ is not what tools/content/generate.py makes:", file=sys.stderr)
             for line in bad[:50]:
                 print("  " + line, file=sys.stderr)
             print("run tools/content/generate.py and commit the result", file=sys.stderr)
             return 1
-        print("assets/ matches the generator (%d files)" % len(files))
+        print("assets/ and the promotion catalogue match the generator (%d files)" % (len(files) + len(catalogue)))
         return 0
-    for path in stale:
-        os.remove(os.path.join(ROOT, path))
-    for path, data in files.items():
-        full = os.path.join(ROOT, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        try:
-            with open(full, "rb") as f:
-                if f.read() == data:
-                    continue
-        except FileNotFoundError:
-            pass
-        with open(full, "wb") as f:
-            f.write(data)
-    print("wrote %d files into %s" % (len(files), ROOT))
+    for root, out, stale in outputs:
+        write(root, out, stale)
     return 0
 
 

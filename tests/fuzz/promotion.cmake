@@ -1,0 +1,3 @@
+sinkhole_fuzz_target(promo_games promotion_files)
+sinkhole_fuzz_target(promo_config promotion_files)
+sinkhole_fuzz_target(jpeg engine)
