@@ -222,6 +222,10 @@ int main(int argc, char** argv) {
   // The lines of a headless run are progress: each one goes out as played,
   // also into a pipe.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The system's own zone, read once: with TZ unset the C library reads the
+  // zone file again for every time it converts, and opening a bundle
+  // converts the time stamp of each of its entries.
+  setenv("TZ", ":/etc/localtime", 0);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = sinkhole::ParseOptions(args, error);

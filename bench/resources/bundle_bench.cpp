@@ -51,6 +51,7 @@ const std::string& Bundles() {
 
 void Prepare() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("TZ", ":/etc/localtime", 0);  // as the game binary does
   engine::SetLogToStderr(false);
   engine::DataFolder::Set((Folder() / "data").string());
   sinkhole::LocalDataMgr::ReadOnly = true;

@@ -1,11 +1,15 @@
 #include "engine/assets/bundle_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "engine/assets/template_error.h"
 #include "engine/platform/log.h"
@@ -47,12 +51,31 @@ std::string Unsafe(std::string_view name) {
   return {};
 }
 
-// One read into a buffer of the file's size (the stream helpers copy twice).
-std::optional<std::string> ReadWhole(const std::string& file, size_t size) {
-  const std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
-  if (!f) return std::nullopt;
+// A file descriptor that closes itself unless handed on.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// One read of the whole file into a buffer of its size.
+std::optional<std::string> ReadWhole(int fd, size_t size) {
   std::string bytes(size, '\0');
-  if (std::fread(bytes.data(), 1, size, f.get()) != size) return std::nullopt;
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    if (n <= 0) return std::nullopt;
+    got += static_cast<size_t>(n);
+  }
   return bytes;
 }
 
@@ -75,21 +98,21 @@ BundleFile::BundleFile(Key, std::string file, std::unique_ptr<Archive> archive)
 BundleFile::~BundleFile() = default;
 
 std::shared_ptr<BundleFile> BundleFile::Open(const std::string& file, std::string& error) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    error = file + ": " + ec.message();
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    error = file + ": " + std::strerror(errno);
     return nullptr;
   }
   // libzip takes an empty file for an empty archive; a bundle is never empty.
-  if (size == 0) {
+  if (st.st_size == 0) {
     error = file + ": an empty file is not a zip";
     return nullptr;
   }
   // Read whole, a bundle costs one read instead of a few system calls for
-  // every asset loaded from it; only very large ones are read as needed.
-  if (size <= kReadWhole) {
-    auto bytes = ReadWhole(file, static_cast<size_t>(size));
+  // every asset loaded from it; only large ones are read as needed.
+  if (static_cast<uintmax_t>(st.st_size) <= kReadWhole) {
+    auto bytes = ReadWhole(fd.get(), static_cast<size_t>(st.st_size));
     if (!bytes) {
       error = file + ": cannot be read";
       return nullptr;
@@ -98,11 +121,12 @@ std::shared_ptr<BundleFile> BundleFile::Open(const std::string& file, std::strin
   }
   auto archive = std::make_unique<Archive>();
   int code = 0;
-  archive->zip = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  archive->zip = zip_fdopen(fd.get(), ZIP_RDONLY, &code);
   if (!archive->zip) {
     error = file + ": " + ZipError(code);
     return nullptr;
   }
+  fd.release();  // the archive closes it
   auto bundle = std::make_shared<BundleFile>(Key{}, file, std::move(archive));
   if (!bundle->Index(error)) return nullptr;
   return bundle;

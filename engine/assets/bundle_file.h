@@ -27,7 +27,7 @@ class BundleFile : public std::enable_shared_from_this<BundleFile> {
  public:
   static constexpr size_t kMaxBundleEntry = size_t{64} << 20;
   // Bundle files up to this size are read into memory when opened.
-  static constexpr uintmax_t kReadWhole = uintmax_t{64} << 10;
+  static constexpr uintmax_t kReadWhole = uintmax_t{128} << 10;
 
   // Nothing, with `error` saying why, when the file is not a readable zip.
   static std::shared_ptr<BundleFile> Open(const std::string& file, std::string& error);
