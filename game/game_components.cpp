@@ -14,6 +14,7 @@
 #include "game/skins/skin_effect.h"
 #include "game/world/base_building.h"
 #include "game/world/building_anim.h"
+#include "game/world/role_components.h"
 #include "game/world/scene_tools.h"
 #include "presentation/presentation_components.h"
 #include "presentation/language/language_mgr.h"
@@ -34,6 +35,7 @@ void RegisterGameComponents() {
   vorn::RegisterCoreComponents();
   RegisterPresentationComponents();
   ComponentRegistry::Register<GameStart>("GameStart");
+  RegisterRoleComponents();
   ComponentRegistry::Register<FollowCamera>("FollowCamera", [](FollowCamera& c, FieldReader& f) {
     f.ReadComponent("SceneCamera", c.sceneCamera);
   });

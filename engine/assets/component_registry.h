@@ -61,6 +61,10 @@ class FieldReader {
     });
   }
 
+  // A field whose shape the component reads itself (clips, tables); null
+  // when absent.
+  const nlohmann::json* ReadJson(std::string_view key) const { return Get(key); }
+
   // A field that no Read call asked for is a fault in the content (a typo or
   // a field of another type); the instantiation checks this after loading.
   void CheckAllRead() const;

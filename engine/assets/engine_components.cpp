@@ -1,4 +1,6 @@
+#include "engine/anim/mesh_animator.h"
 #include "engine/assets/component_registry.h"
+#include "engine/nav/nav_components.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
@@ -74,6 +76,8 @@ void RegisterEngineComponents() {
     f.Read("pitColor", h.pitColor);
   });
   ComponentRegistry::Register<GroundSurface>("GroundSurface");
+  RegisterNavComponents();
+  RegisterAnimComponents();
 }
 
 }  // namespace engine

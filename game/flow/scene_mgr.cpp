@@ -45,6 +45,8 @@ void SceneMgr::OnCreate() {
   PhysicSetting::Init();
   SceneCanvas = Load("Prefabs/SceneCanvas", &object());
   LevelObj = Load("Prefabs/Levels/Level_1", SceneCanvas.get());
+  // Built active so that it registers its buildings, then put away until a match.
+  if (SceneObject* city = LevelObj.get()) city->SetActive(false);
   MapObj = Load("Prefabs/Maps/Map_1", SceneCanvas.get());
   if (SceneObject* map = MapObj.get()) MapTool = map->GetComponent<GKMapTool>();
   TrStage = SE::FindChildByName(SceneCanvas.get(), "TrStage");

@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blocks  # noqa: E402
+import city  # noqa: E402
 import holes  # noqa: E402
 import images  # noqa: E402
 import props  # noqa: E402
@@ -51,7 +52,7 @@ def content():
     files["Prefabs/Props/Paizi.json"] = props.signboard()
     files["Prefabs/Maps/Map_1.json"] = props.map_template()
     files["Prefabs/SceneCanvas.json"] = scene.scene_canvas()
-    files["Prefabs/Levels/Level_1.json"] = scene.city_level()
+    files.update(city.all_city())
     files["Prefabs/Debug/ScreenLog.json"] = scene.screen_log()
     files.update(holes.all_holes())
     files.update(holes.all_arena_holes())

@@ -1,5 +1,5 @@
 """The scene canvas (menu stage, hole display, spawn points, camera rig and
-light), the city level and the scenes."""
+light) and the scenes."""
 
 import math
 
@@ -57,11 +57,6 @@ def scene_canvas():
                  shadowStrength=0.45),
         ]),
     ])
-
-
-def city_level():
-    """The arena city; level mode only needs it to exist."""
-    return obj(name="Level_1", position=[0, 0, -400])
 
 
 def scenes():
