@@ -22,6 +22,7 @@
 #include "engine/render/screenshot_runner.h"
 #include "engine/time/runner.h"
 #include "framework/core/log.h"
+#include "framework/resources/bundle_asset_source.h"
 #include "game/boot.h"
 #include "game/flow/game_start.h"
 #include "game/flow/local_data_mgr.h"
@@ -109,11 +110,26 @@ int64_t ArenaFrameLimit(const sinkhole::Options& o) {
   return static_cast<int64_t>((seconds + 10) * 60);
 }
 
+// With --resources bundles the content comes from asset bundles: those in
+// the data folder's "AssetBundles" (downloaded) before the shipped ones.
+bool UseResources(const sinkhole::Options& o) {
+  if (o.resources != "bundles") return true;
+  const std::string shipped = o.bundleDir.empty() ? SINKHOLE_BUNDLE_DIR : o.bundleDir;
+  sinkhole::GameStart::ResourceMode = vorn::LoadMode::Assetbundle;
+  // The bundles open before start-up, which keeps the log only with --log.
+  vorn::Log::IsOpen = sinkhole::GameStart::KeepLog;
+  if (vorn::UseAssetBundles(shipped, engine::DataFolder::File("AssetBundles"))) return true;
+  std::fprintf(stderr, "sinkhole: no asset bundles in %s (tools/bundles/build.py builds them)\n",
+               shipped.c_str());
+  return false;
+}
+
 int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   // No sound device is needed without a window; the dummy driver keeps the
   // sound code running silently.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::World world;
+  if (!UseResources(o)) return 1;
   sinkhole::BootGame(world);
 
   sinkhole::LevelRun* run = nullptr;
@@ -176,6 +192,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
 int RunWindowed(const sinkhole::Options& o) {
   engine::World world;
   engine::DesktopRunner runner;
+  if (!UseResources(o)) return 1;
   // What the player must know (a save that cannot be written) comes in a box
   // over the window; the terminal may be out of sight.
   engine::SetNoticeHandler([](const std::string& text) {
@@ -236,6 +253,10 @@ int main(int argc, char** argv) {
   // The lines of a headless run are progress: each one goes out as played,
   // also into a pipe.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The system's own zone, read once: with TZ unset the C library reads the
+  // zone file again for every time it converts, and opening a bundle
+  // converts the time stamp of each of its entries.
+  setenv("TZ", ":/etc/localtime", 0);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = sinkhole::ParseOptions(args, error);

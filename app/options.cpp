@@ -148,6 +148,12 @@ const std::vector<Flag>& Flags() {
        "NAME",
        "distribution channel of the promotion (Tap by default)",
        OneOf(&Options::promoChannel, ChannelNames())},
+      {{"--resources"},
+       "bundles|builtin",
+       "load the content from asset bundles, or from assets/ (the default)",
+       OneOf(&Options::resources, {"bundles", "builtin"})},
+      {{"--bundle-dir"}, "DIR", "the shipped bundles of --resources bundles (default: build/bundles)",
+       Text(&Options::bundleDir)},
       {{"--help", "-h"}, nullptr, "this text", Switch(&Options::help)},
   };
   return flags;
@@ -174,6 +180,8 @@ const std::vector<Rule>& Rules() {
        "a --screenshot run ends at its --at-frame: leave out --frames"},
       {[](const Options& o) { return !o.report.empty() && !o.level && o.autoplay == 0 && o.arena.empty(); },
        "--report prints the result of a --level, --autoplay or --arena run: add one of them"},
+      {[](const Options& o) { return !o.bundleDir.empty() && o.resources != "bundles"; },
+       "--bundle-dir names the bundles that --resources bundles loads: add --resources bundles"},
   };
   return rules;
 }

@@ -26,6 +26,8 @@ struct Options {
   std::string promoUrl;      // --promo-url: the promotion server (else SINKHOLE_PROMO_URL)
   std::string promoChannel;  // --promo-channel: the distribution channel (Tap when empty)
   bool help = false;
+  std::string resources;  // "bundles", or empty for the built-in resources
+  std::string bundleDir;  // the shipped bundles; empty: the bundle builder's output
 };
 
 // Parses argv; on a bad argument, or on options that do not go together,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,16 +33,30 @@ class TextAsset final : public Asset {
   std::string text_;
 };
 
-// Pictures and sounds are decoded by the renderer and the audio device; the
-// store only knows where they are.
-class TextureAsset final : public Asset {
+// Pictures and sounds are decoded by the renderer and the audio device, and
+// read only then: from their file, or, for an asset from a bundle (which has
+// no file of its own), from where the bundle says.
+class EncodedAsset : public Asset {
  public:
-  using Asset::Asset;
+  using ByteSource = std::function<std::shared_ptr<const std::string>()>;
+
+  EncodedAsset(std::string path, std::string file, ByteSource source = nullptr)
+      : Asset(std::move(path), std::move(file)), source_(std::move(source)) {}
+  // The encoded file, read now; nothing when it cannot be read.
+  std::shared_ptr<const std::string> Bytes() const;
+
+ private:
+  ByteSource source_;
 };
 
-class AudioClipAsset final : public Asset {
+class TextureAsset final : public EncodedAsset {
  public:
-  using Asset::Asset;
+  using EncodedAsset::EncodedAsset;
+};
+
+class AudioClipAsset final : public EncodedAsset {
+ public:
+  using EncodedAsset::EncodedAsset;
 };
 
 class ShaderAsset final : public Asset {

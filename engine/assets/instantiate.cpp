@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/assets/asset_source.h"
 #include "engine/assets/component_registry.h"
-#include "engine/assets/resource_store.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 
@@ -91,7 +91,7 @@ SceneObject* BuildNested(const json& node, SceneObject* parent, const std::strin
       std::find(build.stack.begin(), build.stack.end(), path) != build.stack.end()) {
     throw TemplateError(where + ": template '" + path + "' nests itself");
   }
-  auto nested = ResourceStore::LoadTemplate(path);
+  auto nested = AssetSource::LookupTemplate(path);
   if (!nested) throw TemplateError(where + ": missing template '" + path + "'");
   build.stack.push_back(path);
   Scope scope;
@@ -200,13 +200,13 @@ SceneObject* Instantiate(const Template& tmpl, SceneObject* parent) {
 }
 
 SceneObject* Instantiate(std::string_view path, SceneObject* parent) {
-  auto t = ResourceStore::LoadTemplate(path);
+  auto t = AssetSource::LookupTemplate(path);
   return t ? Instantiate(*t, parent) : nullptr;
 }
 
 void UseAssetScenes(World& world) {
   world.SetSceneBuilder([](World&, const std::string& name) {
-    auto scene = ResourceStore::LoadTemplate("Scenes/" + name);
+    auto scene = AssetSource::LookupTemplate("Scenes/" + name);
     if (!scene) {
       WriteLog(LogSeverity::Warning, "scene '" + name + "' has no content (Scenes/" + name + ")");
       return;

@@ -18,15 +18,6 @@ bool& Indexed() {
   static bool indexed = false;
   return indexed;
 }
-std::optional<AssetKind> KindOf(const fs::path& p) {
-  const std::string ext = p.extension().string();
-  if (ext == ".json") return AssetKind::Template;
-  if (ext == ".txt" || ext == ".csv") return AssetKind::Text;
-  if (ext == ".png") return AssetKind::Texture;
-  if (ext == ".wav" || ext == ".ogg") return AssetKind::AudioClip;
-  if (ext == ".glsl") return AssetKind::Shader;
-  return std::nullopt;
-}
 std::string CacheKey(std::string_view path, AssetKind kind) {
   return std::string(path) + "#" + std::to_string(static_cast<int>(kind));
 }
@@ -35,6 +26,63 @@ std::string CacheKey(std::string_view path, AssetKind kind) {
 std::string Asset::name() const {
   const size_t slash = path_.rfind('/');
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::shared_ptr<const std::string> EncodedAsset::Bytes() const {
+  if (source_) return source_();
+  auto read = ReadText(file());
+  return read ? std::make_shared<const std::string>(std::move(*read)) : nullptr;
+}
+
+std::optional<AssetKind> ResourceStore::KindOfFile(std::string_view fileName) {
+  const size_t dot = fileName.rfind('.');
+  const size_t slash = fileName.rfind('/');
+  if (dot == std::string_view::npos || dot == 0 || (slash != std::string_view::npos && dot <= slash + 1)) {
+    return std::nullopt;
+  }
+  const std::string_view ext = fileName.substr(dot);
+  if (ext == ".json") return AssetKind::Template;
+  if (ext == ".txt" || ext == ".csv") return AssetKind::Text;
+  if (ext == ".png") return AssetKind::Texture;
+  if (ext == ".wav" || ext == ".ogg") return AssetKind::AudioClip;
+  if (ext == ".glsl") return AssetKind::Shader;
+  return std::nullopt;
+}
+
+AssetKind ResourceStore::KindOf(const Asset& asset) {
+  if (dynamic_cast<const Template*>(&asset)) return AssetKind::Template;
+  if (dynamic_cast<const TextAsset*>(&asset)) return AssetKind::Text;
+  if (dynamic_cast<const TextureAsset*>(&asset)) return AssetKind::Texture;
+  if (dynamic_cast<const AudioClipAsset*>(&asset)) return AssetKind::AudioClip;
+  if (dynamic_cast<const ShaderAsset*>(&asset)) return AssetKind::Shader;
+  return AssetKind::Any;
+}
+
+std::shared_ptr<const Asset> ResourceStore::FromBytes(const std::string& path, const std::string& file,
+                                                      AssetKind kind, std::string bytes) {
+  switch (kind) {
+    case AssetKind::Template: {
+      nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+      if (root.is_discarded() || !root.is_object()) {
+        throw TemplateError(path + ": " + file + " is not a JSON object");
+      }
+      return std::make_shared<Template>(path, file, std::move(root));
+    }
+    case AssetKind::Text:
+      return std::make_shared<TextAsset>(path, file, std::move(bytes));
+    case AssetKind::Shader:
+      return std::make_shared<ShaderAsset>(path, file, std::move(bytes));
+    case AssetKind::Texture:
+    case AssetKind::AudioClip: {
+      auto held = std::make_shared<const std::string>(std::move(bytes));
+      auto source = [held] { return held; };
+      if (kind == AssetKind::Texture) return std::make_shared<TextureAsset>(path, file, source);
+      return std::make_shared<AudioClipAsset>(path, file, source);
+    }
+    case AssetKind::Any:
+      break;
+  }
+  return nullptr;
 }
 
 void ResourceStore::SetRoot(const std::string& folder) {
@@ -77,41 +125,23 @@ void ResourceStore::BuildIndex() {
        it.increment(ec)) {
     if (ec) break;
     if (!it->is_regular_file(ec)) continue;
-    const auto kind = KindOf(it->path());
+    const auto kind = KindOfFile(it->path().filename().string());
     if (!kind) continue;
-    fs::path rel = fs::relative(it->path(), root, ec);
+    // The iterator's paths start with the root: cut it off rather than ask
+    // the file system for canonical paths of both.
+    fs::path rel = it->path().lexically_relative(root);
     rel.replace_extension();
     Index().emplace(rel.generic_string(), Entry{*kind, it->path().string()});
   }
 }
 
 std::shared_ptr<const Asset> ResourceStore::Make(const std::string& path, const Entry& e) {
-  switch (e.kind) {
-    case AssetKind::Template: {
-      auto text = ReadText(e.file);
-      if (!text) return nullptr;
-      nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
-      if (root.is_discarded() || !root.is_object()) {
-        throw TemplateError(path + ": " + e.file + " is not a JSON object");
-      }
-      return std::make_shared<Template>(path, e.file, std::move(root));
-    }
-    case AssetKind::Text: {
-      auto text = ReadText(e.file);
-      return text ? std::make_shared<TextAsset>(path, e.file, std::move(*text)) : nullptr;
-    }
-    case AssetKind::Shader: {
-      auto text = ReadText(e.file);
-      return text ? std::make_shared<ShaderAsset>(path, e.file, std::move(*text)) : nullptr;
-    }
-    case AssetKind::Texture:
-      return std::make_shared<TextureAsset>(path, e.file);
-    case AssetKind::AudioClip:
-      return std::make_shared<AudioClipAsset>(path, e.file);
-    case AssetKind::Any:
-      break;
-  }
-  return nullptr;
+  // Pictures and sounds stay in their files until the renderer or the audio
+  // device decodes them.
+  if (e.kind == AssetKind::Texture) return std::make_shared<TextureAsset>(path, e.file);
+  if (e.kind == AssetKind::AudioClip) return std::make_shared<AudioClipAsset>(path, e.file);
+  auto text = ReadText(e.file);
+  return text ? FromBytes(path, e.file, e.kind, std::move(*text)) : nullptr;
 }
 
 std::shared_ptr<const Asset> ResourceStore::Load(std::string_view path, AssetKind kind) {

@@ -34,6 +34,17 @@ class ResourceStore {
   // Resource paths of every asset of a kind, for content checks.
   static std::vector<std::string> Paths(AssetKind kind);
 
+  // The kind of a file by its ending ("x.json" is a template); nothing for
+  // files the store does not read.
+  static std::optional<AssetKind> KindOfFile(std::string_view fileName);
+  // The kind an asset was loaded as.
+  static AssetKind KindOf(const Asset& asset);
+  // The asset that Load makes of a file, made from the file's bytes instead
+  // (asset bundles hold files, not folders); `file` says where they came
+  // from. A template that is not a JSON object throws TemplateError.
+  static std::shared_ptr<const Asset> FromBytes(const std::string& path, const std::string& file,
+                                                AssetKind kind, std::string bytes);
+
   // Forget cached assets and the file index (after content changed on disk).
   static void Reload();
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "engine/platform/log.h"
@@ -50,8 +51,16 @@ Mix_Chunk* ChunkFor(const AudioClipAsset& clip) {
   Device& d = State();
   auto it = d.chunks.find(clip.file());
   if (it != d.chunks.end()) return it->second;
-  Mix_Chunk* chunk = Mix_LoadWAV(clip.file().c_str());
-  if (!chunk) WriteLog(LogSeverity::Warning, "cannot load sound " + clip.path() + ": " + Mix_GetError());
+  // A clip from a bundle has no file of its own: sounds are read from bytes.
+  const auto bytes = clip.Bytes();
+  Mix_Chunk* chunk = nullptr;
+  if (bytes && bytes->size() <= static_cast<size_t>(INT32_MAX)) {
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  }
+  if (!chunk) {
+    WriteLog(LogSeverity::Warning,
+             "cannot load sound " + clip.path() + ": " + (bytes ? Mix_GetError() : "unreadable"));
+  }
   d.chunks[clip.file()] = chunk;
   return chunk;
 }

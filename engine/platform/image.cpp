@@ -51,6 +51,16 @@ bool ReadPngSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
+bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  PngImage png;
+  if (!png_image_begin_read_from_memory(&png.image, data, size)) return false;
+  if (!ValidSize(static_cast<int>(png.image.width), static_cast<int>(png.image.height))) return false;
+  width = static_cast<int>(png.image.width);
+  height = static_cast<int>(png.image.height);
+  return true;
+}
+
 std::optional<std::vector<uint8_t>> EncodePng(const Bitmap& image) {
   if (!ValidSize(image.width, image.height) ||
       image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {

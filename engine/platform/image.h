@@ -30,6 +30,7 @@ std::optional<Bitmap> DecodePng(const uint8_t* data, size_t size);
 std::optional<Bitmap> ReadPng(const std::string& path);
 // Width and height from the PNG header, without decoding the pixels.
 bool ReadPngSize(const std::string& path, int& width, int& height);
+bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height);
 std::optional<std::vector<uint8_t>> EncodePng(const Bitmap& image);
 bool WritePng(const std::string& path, const Bitmap& image);
 

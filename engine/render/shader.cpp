@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-#include "engine/assets/resource_store.h"
+#include "engine/assets/asset_source.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 
@@ -93,7 +93,8 @@ bool ApplyState(const std::vector<std::string_view>& w, RenderState& state) {
 // from elsewhere still has the engine's shaders.
 std::optional<std::string> ShaderSource(std::string_view name) {
   const std::string path = "Shaders/" + std::string(name);
-  if (auto asset = std::dynamic_pointer_cast<const ShaderAsset>(ResourceStore::Load(path, AssetKind::Shader))) {
+  if (auto asset =
+          std::dynamic_pointer_cast<const ShaderAsset>(AssetSource::Lookup(path, AssetKind::Shader))) {
     return asset->source();
   }
   if (name.find("..") != std::string_view::npos) return std::nullopt;
@@ -189,10 +190,10 @@ std::shared_ptr<const Shader> Shader::Parse(std::string name, std::string_view s
 std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
   // Parsed shaders are shared like every other loaded asset; a name that
   // failed is remembered too, so its error is logged once. The key holds the
-  // store's folder, so a store moved elsewhere reads its own files.
+  // content's origin, so a store moved elsewhere (or bundles) reads its own files.
   static std::map<std::string, std::shared_ptr<const Shader>, std::less<>> cache;
   if (name.empty()) return nullptr;
-  const std::string key = ResourceStore::Root() + "\n" + std::string(name);
+  const std::string key = AssetSource::CurrentOrigin() + "\n" + std::string(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::shared_ptr<const Shader> shader;
   if (auto text = ShaderSource(name)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/resource_store.h"
+#include "engine/assets/asset_source.h"
 #include "engine/platform/log.h"
 
 namespace engine::gl {
@@ -47,9 +47,11 @@ GLuint TextureCache::white() {
 const LoadedTexture& TextureCache::Get(std::string_view path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   LoadedTexture loaded;
-  auto asset = ResourceStore::Load(path, AssetKind::Texture);
+  const auto asset =
+      std::dynamic_pointer_cast<const TextureAsset>(AssetSource::Lookup(path, AssetKind::Texture));
+  const auto bytes = asset ? asset->Bytes() : nullptr;
   std::optional<Bitmap> image;
-  if (asset) image = ReadPng(asset->file());
+  if (bytes) image = DecodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
   if (image) {
     loaded.texture = UploadImage(*image, true, true);
     loaded.width = image->width;

@@ -1,63 +1,56 @@
 #include "framework/resources/sresources.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "engine/assets/asset_source.h"
 #include "engine/assets/resource_store.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "framework/core/log.h"
+#include "framework/resources/asset_bundle_manager.h"
+#include "framework/resources/bundle_names.h"
 
 namespace vorn {
 namespace {
 
-class NoBundles final : public IAssetBundleManager {
+// The bundle manager's static operations behind the seam.
+class ManagerRoute final : public IAssetBundleManager {
  public:
-  AssetPtr LoadAsset(const std::string&, const std::string&) override {
-    Missing();
-    return nullptr;
+  AssetPtr LoadAsset(const std::string& bundle, const std::string& res) override {
+    return SAssetBundleManager::LoadAsset(bundle, res);
   }
-  std::vector<AssetPtr> LoadAllAssets(const std::string&) override {
-    Missing();
-    return {};
+  std::vector<AssetPtr> LoadAllAssets(const std::string& bundle) override {
+    return SAssetBundleManager::LoadAllAssets(bundle);
   }
-  void LoadSceneAsset(const std::string&, const std::string&, SceneLoadMode) override { Missing(); }
-  bool IsLoadAssetBundle(const std::string&) override { return false; }
-  void UnLoadAssetBundleRes(const std::string&, const std::string&) override {}
-  void UnLoadAsset(const std::vector<AssetPtr>&) override {}
-  void UnLoadAllAssetBundle() override {}
-
- private:
-  void Missing() {
-    if (said_) return;
-    said_ = true;
-    Log::Warning("SResources: no asset bundle manager is installed; bundle loads give nothing");
+  void LoadSceneAsset(const std::string& bundle, const std::string& res, SceneLoadMode mode) override {
+    SAssetBundleManager::LoadSceneAsset(bundle, res, mode);
   }
-  bool said_ = false;
+  bool IsLoadAssetBundle(const std::string& file) override {
+    return SAssetBundleManager::IsLoadAssetBundle(file);
+  }
+  void UnLoadAssetBundleRes(const std::string& bundle, const std::string& res) override {
+    SAssetBundleManager::UnLoadAssetBundleRes(bundle, res);
+  }
+  void UnLoadAsset(const std::vector<AssetPtr>& objs) override { SAssetBundleManager::UnLoadAsset(objs); }
+  void UnLoadAllAssetBundle() override { SAssetBundleManager::UnLoadAllAssetBundle(); }
 };
 
 std::shared_ptr<IAssetBundleManager>& Installed() {
-  static std::shared_ptr<IAssetBundleManager> manager = std::make_shared<NoBundles>();
+  static std::shared_ptr<IAssetBundleManager> manager = std::make_shared<ManagerRoute>();
   return manager;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 }  // namespace
 
-IAssetBundleManager& SAssetBundleManager::Get() { return *Installed(); }
+IAssetBundleManager& SResources::Bundles() { return *Installed(); }
 
-void SAssetBundleManager::Install(std::shared_ptr<IAssetBundleManager> manager) {
-  Installed() = manager ? std::move(manager) : std::make_shared<NoBundles>();
+void SResources::InstallBundles(std::shared_ptr<IAssetBundleManager> manager) {
+  Installed() = manager ? std::move(manager) : std::make_shared<ManagerRoute>();
 }
 
 void SResources::GetBundleNameAndResNameByResPath(std::string_view resPath, std::string& bundleName,
                                                   std::string& resName) {
-  const std::string lower = Lower(resPath);
+  const std::string lower = LowerName(resPath);
   const size_t slash = lower.rfind('/');
   if (slash == std::string::npos) {
     bundleName.clear();
@@ -80,7 +73,7 @@ AssetPtr SResources::Load(std::string_view resPath) {
       }
       std::string bundle, res;
       GetBundleNameAndResNameByResPath(resPath, bundle, res);
-      return SAssetBundleManager::Get().LoadAsset(bundle, res);
+      return Bundles().LoadAsset(bundle, res);
     }
   }
   return nullptr;
@@ -97,7 +90,7 @@ std::vector<AssetPtr> SResources::LoadAll(std::string_view resPath) {
       }
       std::string bundle, res;
       GetBundleNameAndResNameByResPath(resPath, bundle, res);
-      return SAssetBundleManager::Get().LoadAllAssets(bundle);
+      return Bundles().LoadAllAssets(bundle);
     }
   }
   return {};
@@ -112,7 +105,7 @@ void SResources::LoadScene(std::string_view resPath, SceneLoadMode mode) {
     engine::World::Current().LoadScene(res);
     return;
   }
-  SAssetBundleManager::Get().LoadSceneAsset(bundle, res, mode);
+  Bundles().LoadSceneAsset(bundle, res, mode);
 }
 
 std::shared_ptr<const engine::ShaderAsset> SResources::LoadShader(std::string_view shaderPath) {
@@ -122,23 +115,23 @@ std::shared_ptr<const engine::ShaderAsset> SResources::LoadShader(std::string_vi
   }
   // The engine keeps its shaders by name under "Shaders/".
   return std::static_pointer_cast<const engine::ShaderAsset>(
-      engine::ResourceStore::Load("Shaders/" + std::string(shaderPath), engine::AssetKind::Shader));
+      engine::AssetSource::Lookup("Shaders/" + std::string(shaderPath), engine::AssetKind::Shader));
 }
 
 void SResources::UnLoadAsset(std::string_view resPath) {
   if (resPath.empty()) return;
   std::string bundle, res;
   GetBundleNameAndResNameByResPath(resPath, bundle, res);
-  if (!bundle.empty() && SAssetBundleManager::Get().IsLoadAssetBundle(bundle + BundleExtension::ld)) {
-    SAssetBundleManager::Get().UnLoadAssetBundleRes(bundle, res);
+  if (!bundle.empty() && Bundles().IsLoadAssetBundle(bundle + BundleExtension::ld)) {
+    Bundles().UnLoadAssetBundleRes(bundle, res);
   }
 }
 
 void SResources::UnLoadAsset(const std::vector<AssetPtr>& objs) {
-  if (!objs.empty()) SAssetBundleManager::Get().UnLoadAsset(objs);
+  if (!objs.empty()) Bundles().UnLoadAsset(objs);
 }
 
-void SResources::UnLoadAllAssetBundle() { SAssetBundleManager::Get().UnLoadAllAssetBundle(); }
+void SResources::UnLoadAllAssetBundle() { Bundles().UnLoadAllAssetBundle(); }
 
 void SResources::Debugger(const std::vector<AssetPtr>& arr) {
   for (const auto& a : arr) Log::Debug("obj: ", a ? a->path() : std::string("null"));

@@ -21,25 +21,19 @@ enum class SceneLoadMode { Single, Additive };
 
 using AssetPtr = std::shared_ptr<const engine::Asset>;
 
-// Where assets come from in bundle mode. The bundle manager installs itself
-// here; until one does, the default answers nothing (and says so once).
+// Where assets come from in bundle mode: SAssetBundleManager, unless a test
+// installs another.
 class IAssetBundleManager {
  public:
   virtual ~IAssetBundleManager() = default;
   virtual AssetPtr LoadAsset(const std::string& bundleName, const std::string& resName) = 0;
   virtual std::vector<AssetPtr> LoadAllAssets(const std::string& bundleName) = 0;
-  virtual void LoadSceneAsset(const std::string& bundleName, const std::string& resName, SceneLoadMode mode) = 0;
+  virtual void LoadSceneAsset(const std::string& bundleName, const std::string& resName,
+                              SceneLoadMode mode) = 0;
   virtual bool IsLoadAssetBundle(const std::string& bundleFile) = 0;
   virtual void UnLoadAssetBundleRes(const std::string& bundleName, const std::string& resName) = 0;
   virtual void UnLoadAsset(const std::vector<AssetPtr>& objs) = 0;
   virtual void UnLoadAllAssetBundle() = 0;
-};
-
-class SAssetBundleManager {
- public:
-  static IAssetBundleManager& Get();
-  // Installs a manager (nullptr restores the default that answers nothing).
-  static void Install(std::shared_ptr<IAssetBundleManager> manager);
 };
 
 // Every asset the game loads by resource path goes through here: from the
@@ -70,6 +64,10 @@ class SResources {
   static void GetBundleNameAndResNameByResPath(std::string_view resPath, std::string& bundleName,
                                                std::string& resName);
   static void Debugger(const std::vector<AssetPtr>& arr);
+
+  static IAssetBundleManager& Bundles();
+  // nullptr puts SAssetBundleManager back.
+  static void InstallBundles(std::shared_ptr<IAssetBundleManager> manager);
 };
 
 }  // namespace vorn

@@ -40,7 +40,7 @@ void GameStart::LoadUserData() {
 void GameStart::OnCreate() {
   // Quiet unless the player asked for the log.
   vorn::Log::IsOpen = KeepLog;
-  vorn::SResources::Mode = vorn::LoadMode::Resources;
+  vorn::SResources::Mode = ResourceMode;
   ConfigMgr::Init();
   engine::RenderSettings::Current().targetFrameRate = 60;
   SDKManager::Instance()->Init();

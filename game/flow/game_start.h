@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "framework/resources/sresources.h"
 
 namespace sinkhole {
 
@@ -9,6 +10,10 @@ namespace sinkhole {
 // the splash and loads the map scene. All of it runs once, when created.
 class GameStart final : public engine::Component {
  public:
+  // Where start-up takes the content from: the built-in resources, as the
+  // game ships; --resources bundles runs it from asset bundles.
+  static inline vorn::LoadMode ResourceMode = vorn::LoadMode::Resources;
+
   void OnCreate() override;
 
   // Reads the record from the save manager's buffer: a new record for an

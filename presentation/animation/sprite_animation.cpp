@@ -43,7 +43,8 @@ void SpriteAnimation::Animation() {
   if (auto sprite = GetSprite(std::to_string(_cnt)); sprite && !image.isNull()) {
     image->sprite = sprite->path();
     int w = 0, h = 0;
-    if (engine::ReadPngSize(sprite->file(), w, h)) {
+    const auto bytes = sprite->Bytes();
+    if (bytes && engine::ReadPngSize(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), w, h)) {
       image->rectTransform().SetSize({static_cast<float>(w), static_cast<float>(h)});
     }
   }

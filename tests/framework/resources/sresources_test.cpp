@@ -64,7 +64,7 @@ class BundleMode : public ::testing::Test {
  protected:
   void SetUp() override {
     bundles = std::make_shared<RecordingBundles>();
-    vorn::SAssetBundleManager::Install(bundles);
+    SResources::InstallBundles(bundles);
     SResources::Mode = LoadMode::Assetbundle;
     vorn::Log::IsOpen = vorn::Log::IsError = true;
     sink = engine::AddLogSink([this](engine::LogSeverity, std::string_view l) { lines.emplace_back(l); });
@@ -72,7 +72,7 @@ class BundleMode : public ::testing::Test {
   void TearDown() override {
     engine::RemoveLogSink(sink);
     SResources::Mode = LoadMode::Resources;
-    vorn::SAssetBundleManager::Install(nullptr);
+    SResources::InstallBundles(nullptr);
   }
   std::shared_ptr<RecordingBundles> bundles;
   std::vector<std::string> lines;

@@ -1,0 +1,1 @@
+sinkhole_fuzz_target(bundle engine)
