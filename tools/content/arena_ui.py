@@ -99,7 +99,7 @@ def time_pill():
 
 def feed():
     """Who swallowed whom: the last few, newest on top, in one label on one card."""
-    return ui("TrFeed", (14, -350), (430, 170), (0, 1), pivot=(0, 1), active=False, children=[
+    return ui("TrFeed", (14, -400), (430, 170), (0, 1), pivot=(0, 1), active=False, children=[
         ui("Back", (0, 0), (430, 170), (0, 1), pivot=(0, 1), components=[image("card", "#00000055")]),
         ui("Lab_Feed", (14, -8), (410, 160), (0, 1), pivot=(0, 1),
            components=[rich("", 22, WHITE, "UpperLeft", bold=False)]),
