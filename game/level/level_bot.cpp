@@ -59,6 +59,11 @@ float LevelBot::Steer(const engine::Vec3& position, float radius) const {
 void LevelBot::Update() {
   GKPlayer* hole = PlayerPool::GkPlayer();
   if (!hole || !CommonData::GameStart || CommonData::IsPause) return;
+  if (skill <= 0) {
+    // The measuring stick's zero: a player who never touches the screen.
+    hole->Dir = 0;
+    return;
+  }
   if (skill >= 1) {
     hole->Dir = Steer(hole->transform().position(), hole->HoleRadius);
     return;

@@ -15,7 +15,8 @@ class LevelBot final : public engine::Component {
  public:
   engine::Ref<GKMapTool> Map;
   // 1 plays as well as it can; lower values play like a less practised
-  // player: they re-aim less often, aim less exactly and look less far ahead.
+  // player: they re-aim less often, aim less exactly and look less far ahead;
+  // 0 never steers, so the hole runs straight down the middle.
   float skill = 1;
   void Update() override;
 
