@@ -74,7 +74,7 @@ def main():
     print(header)
     print("-" * len(header))
     for lo, hi in bands:
-        row = "%-9s" % ("%d-%d" % (lo, hi))
+        row = "%-9s" % ("%d-%d" % (lo, min(hi, last)))
         for skill in skills:
             won = total = good = boards = 0
             for level in range(lo, min(hi, last) + 1):
@@ -90,22 +90,27 @@ def main():
     print("(wins: runs won of runs played; AP+: share of signboards rated Almost Perfect or Perfect)")
 
     best = max(skills, key=float)
-    ratios = {p: [] for p in POOLS}
     failed = []
     for level in range(first, last + 1):
         for seed in seeds:
             rep = results[(level, best, seed)]
             for i, seg in enumerate(rep["segments"]):
-                ratios[POOLS[i]].append(seg["ratio"])
                 if not seg["passed"]:
                     failed.append((level, seed, i + 1))
-            if not rep["segments"] or len(rep["segments"]) < min(3, 1 + (level > 5) + (level > 22)):
+            if len(rep["segments"]) < 1 + (level > 5) + (level > 22):
                 failed.append((level, seed, len(rep["segments"]) + 1))
-    print("signboard ratios of skill %s:" % best)
-    for p, values in ratios.items():
-        if values:
-            print("  %-6s n=%3d  min %.2f  median %.2f  mean %.2f  max %.2f" %
-                  (p, len(values), min(values), statistics.median(values), statistics.mean(values), max(values)))
+    for skill in skills:
+        ratios = {p: [] for p in POOLS}
+        for level in range(first, last + 1):
+            for seed in seeds:
+                for i, seg in enumerate(results[(level, skill, seed)]["segments"]):
+                    ratios[POOLS[i]].append(seg["ratio"])
+        print("signboard ratios of skill %s:" % skill)
+        for p, values in ratios.items():
+            if values:
+                print("  %-6s n=%3d  min %.2f  median %.2f  mean %.2f  max %.2f" %
+                      (p, len(values), min(values), statistics.median(values), statistics.mean(values),
+                       max(values)))
     if failed:
         print("signboards failed by skill %s (level, seed, signboard):" % best, sorted(set(failed)))
         return 1

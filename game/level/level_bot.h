@@ -22,10 +22,12 @@ class LevelBot final : public engine::Component {
 
   // The steering towards the best lane for a hole at `position` with `radius`.
   float Steer(const engine::Vec3& position, float radius) const;
+  // The x of that lane (the hole's own x when nothing lies ahead).
+  float Aim(const engine::Vec3& position, float radius) const;
 
  private:
   int framesToNextLook_ = 0;
-  float heldDir_ = 0;
+  float aimX_ = 0;
   float aimError_ = 0;
 };
 

@@ -37,27 +37,32 @@ def lerp(pair, t):
     return pair[0] + (pair[1] - pair[0]) * t
 
 
-# Per pool, (easiest, hardest) of each measure, spread over the pool's segments:
-#   radius  the opening a player who has done well has by then (4, 6, 8):
-#           crossings are measured for it
-#   side    how far from the middle a pocket's centre lies
-#   width   a pocket's width across the track
-#   length  a pocket's length along it
-#   cross   track between two pockets per unit the hole must move sideways
-#           to get from the one to the other (1 is as quick as it can go)
-#   reach   how far (in radii) the opening reaches along the track: that
-#           much of a crossing is made while still over a pocket
-#   lane    spacing of the lane's blocks (sparser is harder to follow)
+# Per pool, (easiest, hardest) of each measure, spread over the pool's segments
+# by their difficulty (see DIFFICULTY):
+#   spread  how far the outer edges of twin lanes lie from the middle between
+#           them: an opening of radius 4 takes both edges only from dead
+#           centre when this is just under 4, and never above it; an opening
+#           that has grown (6, then 8) takes them easily
+#   twin    share of the straights that are twin lanes; the others are a
+#           strip along the edge of the track, which asks only that the
+#           player goes all the way over
+#   hold    length of a straight
+#   slope   how steeply the road swings over between straights (sideways
+#           units per unit forward; the hole's quickest is 1, so a player
+#           who turns late stays behind to the end of the swing)
+#   step    spacing of the blocks along a lane
 POOLS = {
-    "simple": dict(radius=4, reach=0.8, side=(3.5, 6.5), width=(5.0, 4.0), length=(6.0, 4.5), cross=(1.5, 1.1), lane=(1.6, 2.2),
-                   sizes=("m", "s", "l"), shapes=("cube", "ball", "cylinder"), pieces=("grid", "diamond", "ring")),
-    "middle": dict(radius=6, reach=0.8, side=(7.0, 9.0), width=(4.5, 3.5), length=(5.0, 4.0), cross=(1.2, 0.95), lane=(2.0, 2.8),
-                   sizes=("s", "m", "s", "l"), shapes=("cube", "ball", "cylinder", "cone", "stack"),
-                   pieces=("grid", "diamond", "ring", "chevron", "pyramid")),
-    "big": dict(radius=8, reach=0.8, side=(9.5, 10.5), width=(3.6, 2.6), length=(4.5, 3.5), cross=(1.0, 0.85), lane=(2.6, 3.4),
-                sizes=("s", "m", "s", "l"), shapes=("cube", "ball", "cylinder", "cone", "stack"),
-                pieces=("grid", "diamond", "ring", "chevron", "pyramid", "checker")),
+    "simple": dict(spread=(4.4, 4.8), twin=(0.6, 0.8), hold=(12.0, 12.0), slope=(0.9, 1.0), step=(1.25, 1.2),
+                   sizes=("m", "m", "l"), shapes=("cube", "ball", "cylinder")),
+    "middle": dict(spread=(4.2, 4.7), twin=(0.7, 0.9), hold=(12.0, 12.0), slope=(1.0, 1.0), step=(1.2, 1.15),
+                   sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
+    "big": dict(spread=(4.2, 4.8), twin=(0.8, 1.0), hold=(12.0, 12.0), slope=(1.0, 1.0), step=(1.15, 1.1),
+                sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
 }
+
+RADIUS = 4.0  # the opening the segments are laid out for
+TWIN_OUT = 7.0  # centre of twin lanes on a straight
+STRIP = 10.4  # centre of an edge strip
 
 
 def lane_limit(radius):
@@ -96,76 +101,93 @@ class Layout:
         self.blocks.append((x, self.ground_y + edge / 2, z, edge, None, "m", "cube", 0))
 
 
-class Pocket:
-    def __init__(self, x, z0, z1, width):
-        self.x, self.z0, self.z1, self.width = x, z0, z1, width
+def twin_centre(half, edge):
+    """Where twin lanes run on a straight: out to the side, but with the outer
+    lane on the ground."""
+    return min(TWIN_OUT, X_LIMIT - edge / 2 - half)
 
 
-def fill_pocket(lay, rng, pocket, kind, colors, size, shapes):
-    """A dense group of blocks filling the pocket's rectangle in one of a few
-    arrangements."""
+def plan_road(rng, p, t):
+    """Straights on alternate sides with swings between them. Returns the
+    road's centre as a function of z and the kind of ground at z ("twin",
+    "strip" or "swing")."""
+    slope = lerp(p["slope"], t)
+    sections = []  # (z0, z1, kind, x0, x1)
+    z, x = Z_MIN, 0.0
+    sections.append((z, z + 2.0, "swing", 0.0, 0.0))
+    z += 2.0
+    side = rng.choice([-1, 1])
+    share = lerp(p["twin"], t)
+    straights = 0
+    while z < Z_MAX:
+        # Twin lanes and edge strips mixed evenly in the pool's proportion.
+        kind = "twin" if math.floor((straights + 1) * share) > math.floor(straights * share) else "strip"
+        straights += 1
+        target = side * (twin_centre(lerp(p["spread"], t), 1.0) if kind == "twin" else lane_limit(RADIUS) - 0.3)
+        z1 = z + abs(target - x) / slope
+        sections.append((z, z1, "swing", x, target))
+        z, x = z1, target
+        z1 = z + lerp(p["hold"], t) * rng.uniform(0.8, 1.2)
+        sections.append((z, z1, kind, x, x))
+        z = z1
+        side = -side
+
+    def at(zz):
+        for z0, z1, kind, x0, x1 in sections:
+            if z0 <= zz <= z1:
+                return (x0 if z1 == z0 else x0 + (x1 - x0) * (zz - z0) / (z1 - z0)), kind
+        return sections[-1][4], sections[-1][2]
+
+    return at
+
+
+def lay_road(lay, rng, p, t, colors, group_rows=0):
+    """The road from the start of the segment to its end: twin lanes, in
+    swings and on straights, and edge strips; the last `group_rows` rows are
+    kept for the variable group and returned as (row, x, z) places."""
+    at = plan_road(rng, p, t)
+    half = lerp(p["spread"], t)
+    # One size for the road's blocks: what decides is where they lie.
+    size = "m"
+    strip_size = p["sizes"][rng.randrange(len(p["sizes"]))]
+    shapes = list(p["shapes"])
+    rng.shuffle(shapes)
+    shapes = shapes[:3]
     edge = SIZES[size][0]
-    step = edge + GAP
-    cols = max(2, int((pocket.width - edge) / step) + 1)
-    rows = max(2, int((pocket.z1 - pocket.z0 - edge) / step) + 1)
-    x0 = pocket.x - (cols - 1) * step / 2
-    z0 = (pocket.z0 + pocket.z1) / 2 - (rows - 1) * step / 2
-    ci, cj = (cols - 1) / 2, (rows - 1) / 2
-    for j in range(rows):
-        for i in range(cols):
-            u, v = (i - ci) / max(ci, 0.5), (j - cj) / max(cj, 0.5)
-            if kind == "diamond" and abs(u) + abs(v) > 1.15:
+    step = lerp(p["step"], t) * edge
+    rows = int((Z_MAX - Z_MIN - 1) / step)
+    reserved = []
+    for j in range(rows + 1):
+        z = Z_MIN + 0.5 + j * step
+        cx, kind = at(z)
+        row_size = size
+        if kind == "strip":
+            side = math.copysign(1, cx)
+            row_size = strip_size
+            across = (SIZES[strip_size][0] + GAP) / 2
+            xs = [side * (STRIP + d) for d in (-across, across)]
+        else:
+            # Each lane two blocks wide, its outer edge where the opening just reaches.
+            inner = half - (edge + GAP)
+            xs = [cx - half, cx - inner, cx + inner, cx + half]
+        for k, x in enumerate(xs):
+            x = max(-X_LIMIT + edge / 2, min(X_LIMIT - edge / 2, x))
+            if j > rows - group_rows:
+                if lay.fits(x, z, 1.0):
+                    lay.reserve(x, z, 1.0)
+                    reserved.append((j, x, z))
                 continue
-            if kind == "ring" and (u * u + v * v > 1.3 or (u * u + v * v < 0.2 and cols > 3)):
-                continue
-            if kind == "chevron" and abs(v - (1 - abs(u)) * 0.9) > 0.75:
-                continue
-            if kind == "checker" and (i + j) % 2 == 1 and rows * cols > 6:
-                continue
-            color = colors[(i // 2 + j) % len(colors)]
-            shape = shapes[(i + 2 * j) % len(shapes)]
-            lay.add(x0 + i * step, z0 + j * step, color, size, shape)
-    if kind == "pyramid":
-        # A second and third storey of cubes on the middle of the group.
-        for level in (1, 2):
-            inset = level
-            for j in range(inset, rows - inset):
-                for i in range(inset, cols - inset):
-                    lay.add(x0 + i * step, z0 + j * step, colors[(level + i + j) % len(colors)], size, "cube",
-                            level)
+            lay.add(x, z, colors[(j // 3 + k // 2) % len(colors)], row_size, shapes[(j // 2 + k // 2) % len(shapes)])
+    return at, reserved
 
 
-def lane(lay, rng, a, b, spacing, colors, size):
-    """A thin line of blocks from the end of one pocket to the start of the next."""
-    (xa, za), (xb, zb) = a, b
-    length = math.hypot(xb - xa, zb - za)
-    n = int(length / spacing)
-    for k in range(1, n):
-        t = k / n
-        lay.add(xa + (xb - xa) * t, za + (zb - za) * t, colors[k % len(colors)], size, "cube")
-
-
-def variable_group(lay, pocket, colors, ptype):
+def variable_group(lay, reserved, colors, ptype):
     """A group of blocks that may change their look when a pool is reused
-    (CubParent on the group, CubeCell on each block), in the pocket's place."""
-    edge = SIZES["m"][0]
-    step = edge + GAP
-    cols = max(2, int((pocket.width - edge) / step) + 1)
-    rows = max(2, int((pocket.z1 - pocket.z0 - edge) / step) + 1)
-    x0 = pocket.x - (cols - 1) * step / 2
-    z0 = (pocket.z0 + pocket.z1) / 2 - (rows - 1) * step / 2
-    cells = []
-    for j in range(rows):
-        row = []
-        for i in range(cols):
-            x, z = x0 + i * step, z0 + j * step
-            if not lay.fits(x, z, edge):
-                continue
-            lay.reserve(x, z, edge)
-            row.append((x, z, colors[(i + j) % len(colors)]))
-        if row:
-            cells.append(row)
-    lay.groups.append((ptype, cells))
+    (CubParent on the group, CubeCell on each block), in the road's last rows."""
+    rows = {}
+    for j, x, z in reserved:
+        rows.setdefault(j, []).append((x, z, colors[(len(rows) + len(rows[j]) if j in rows else len(rows)) % len(colors)]))
+    lay.groups.append((ptype, [rows[j] for j in sorted(rows)]))
 
 
 def cell_node(name, x, y, z, color_hex, variant_hex):
@@ -181,34 +203,28 @@ def cell_node(name, x, y, z, color_hex, variant_hex):
     ])
 
 
-def plan_pockets(rng, p, t):
-    """Pockets from the start of the segment to its end, on alternate sides,
-    each far enough on from the last for a hole of the pool's radius to get
-    from covering the one to covering the other."""
-    radius = p["radius"]
-    limit = lane_limit(radius)
-    side = rng.choice([-1, 1])
-    pockets = []
-    z = Z_MIN + 0.5
-    hole = 0.0  # where the hole stands after the last pocket
-    while True:
-        width = lerp(p["width"], t) * rng.uniform(0.9, 1.1)
-        length = lerp(p["length"], t) * rng.uniform(0.85, 1.15)
-        x = side * lerp(p["side"], t) * rng.uniform(0.9, 1.05)
-        x = max(-X_LIMIT + width / 2, min(X_LIMIT - width / 2, x))
-        # The nearest place from which the hole covers the whole pocket.
-        slack = max(0.0, radius - width / 2 - 0.6)
-        target = max(-limit, min(limit, max(x - slack, min(x + slack, hole))))
-        if pockets:
-            gap = abs(target - hole) * lerp(p["cross"], t) * rng.uniform(0.95, 1.1) - p["reach"] * radius
-            z += max(0.5 - length / 2, gap)
-        if z + length > Z_MAX:
-            break
-        pockets.append(Pocket(x, z, z + length, width))
-        z += length
-        hole = target
-        side = -side
-    return pockets
+def decoys(lay, rng, at, colors, t):
+    """A few lone blocks off the road, on the side it is not on."""
+    z = Z_MIN + 6.0
+    while z < Z_MAX - 2:
+        cx, kind = at(z)
+        if kind != "swing":
+            lay.add(-math.copysign(rng.uniform(3.0, 8.0), cx), z, colors[1], rng.choice(["s", "m", "l"]),
+                    rng.choice(["ball", "cone", "stack"]))
+        z += rng.uniform(8.0, 12.0) + 4.0 * t
+
+
+# How hard each segment is within its pool (0 easiest, 1 hardest). Difficulty
+# comes in waves, as players like it: hard segments between easier ones
+# rather than a steady climb. The pools are reused (a level from 23 on pairs
+# middle (level - 5) mod 17 with big (level - 27) mod 22), so these are chosen
+# together, such that each stretch of eleven levels asks at least as much of
+# a player as the one before it; the middle pool opens gently (levels 6 to 11).
+DIFFICULTY = {
+    "simple": [0.0, 0.1, 0.2, 0.35, 0.5],
+    "middle": [0.05, -0.13, -0.11, -0.13, -0.2, -0.3, 1.78, 0.46, 0.6, 1.6, 1.6, -0.09, 1.11, -0.21, 0.02, 0.67, 1.5],
+    "big": [0.07, 1.06, -0.03, 0.09, 0.69, 0.23, 1.45, 0.49, 1.02, 0.76, 0.64, 0.3, 0.43, -0.1, 0.48, 1.39, 1.46, 1.32, 0.72, 1.08, 1.27, -0.3],
+}
 
 
 def build_segment(pool, index, t, seed):
@@ -219,29 +235,11 @@ def build_segment(pool, index, t, seed):
     palette = POOL_COLORS[pool]
     colors = [palette[(index + k) % len(palette)] for k in range(3)]
     ptype = {"simple": 1, "middle": 2, "big": 3}[pool]
-    pockets = plan_pockets(rng, p, t)
     with_group = pool != "simple" and index % 2 == 1
-    for n, pocket in enumerate(pockets):
-        if with_group and n == len(pockets) - 1:
-            variable_group(lay, pocket, colors, ptype)
-            continue
-        kind = p["pieces"][rng.randrange(len(p["pieces"]))]
-        size = p["sizes"][rng.randrange(len(p["sizes"]))]
-        if kind == "pyramid" and size == "l":
-            size = "m"
-        k = rng.randrange(len(p["shapes"]))
-        shapes = [p["shapes"][k], p["shapes"][(k + 1 + rng.randrange(len(p["shapes"]) - 1)) % len(p["shapes"])]]
-        fill_pocket(lay, rng, pocket, kind, colors[n % 3:] + colors[:n % 3], size, shapes)
-    spacing = lerp(p["lane"], t)
-    for n in range(1, len(pockets)):
-        a, b = pockets[n - 1], pockets[n]
-        lane(lay, rng, (a.x, a.z1), (b.x, b.z0), spacing, [colors[2], colors[0]], "s")
-        # A lone decoy or two on the far side of the crossing.
-        decoy_x = -math.copysign(lerp(p["side"], t) * 0.55, b.x)
-        zc = (a.z1 + b.z0) / 2
-        lay.add(decoy_x, zc, colors[1], "m", "ball")
-        if t > 0.5:
-            lay.add(decoy_x - math.copysign(1.5, b.x), zc + 1.5, colors[1], "s", "cone")
+    at, reserved = lay_road(lay, rng, p, t, colors, group_rows=4 if with_group else 0)
+    decoys(lay, rng, at, colors, t)
+    if with_group:
+        variable_group(lay, reserved, colors, ptype)
 
     children = []
     plain = [b for b in lay.blocks if b[4] is not None]
@@ -267,7 +265,7 @@ def all_segments():
     counts = {}
     for pool, folder, n in [("simple", "Simple", 5), ("middle", "Middle", 17), ("big", "Big", 22)]:
         for i in range(1, n + 1):
-            t = (i - 1) / max(1, n - 1)
+            t = DIFFICULTY[pool][i - 1]
             seed = 1000 * len(pool) + i
             name, root, count = build_segment(pool, i, t, seed)
             out["Prefabs/Props/%s/%s.json" % (folder, name)] = root
