@@ -473,7 +473,7 @@ def new_skin():
     ])
     return panel("UiNewSkinPanel", [
         backdrop(),
-        ui("TrPanel", (0, 10), (580, 840), children=[
+        ui("TrPanel", (0, -50), (580, 840), children=[
             card((580, 840)),
             ribbon("Title", "新皮肤！", "NEW SKIN!", "新しいスキン!", PURPLE, (0, 400), (480, 110), 52),
             ui("Rays", (0, 160), (460, 460), components=[image("rays", "#ffe066")]),
