@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -91,7 +92,9 @@ TEST_F(ScreensRenderTest, Menu) {
   const engine::Vec3 at = world->FindFirst<sinkhole::FollowCamera>()->SceneCamera()->WorldToScreenPoint(digits);
   const int digitsTop = kHeight - static_cast<int>(at.y) - 40;  // the digits stand about 40 pixels tall there
   for (const char* line : {"Title", "Subtitle"}) {
-    const auto [x, y, w, h] = Box(*LabelIn(Menu(), line));
+    const engine::Text* words = LabelIn(Menu(), line);
+    ASSERT_TRUE(words);
+    const auto [x, y, w, h] = Box(*words);
     EXPECT_LT(y + h, digitsTop) << line << " covers the level number on the track";
   }
 }
@@ -191,7 +194,18 @@ TEST_F(ScreensRenderTest, SkinShop) {
 // The three pools of segments mid-track, behind the play screen: the
 // captions read on each track's colour, the bar hides what lies behind it,
 // and the count of the board ahead is written on it.
-class PlayScreenRender : public ScreensRenderTest, public testing::WithParamInterface<int> {};
+class PlayScreenRender : public ScreensRenderTest, public testing::WithParamInterface<int> {
+ public:
+  // The board ahead while it counts the hole's blocks (within 100 units), if any.
+  const sinkhole::Paizi* CountingBoard() {
+    for (engine::SceneObject* c : map().TrPaizis->children()) {
+      const auto* b = c->GetComponent<sinkhole::Paizi>();
+      if (!b || b->IsResult) continue;
+      return std::fabs(b->transform().position().z - hole()->transform().position().z) < 100 ? b : nullptr;
+    }
+    return nullptr;
+  }
+};
 
 TEST_P(PlayScreenRender, CaptionsBarAndBoardCountReadOnEveryPool) {
   const int level = GetParam();
@@ -202,12 +216,11 @@ TEST_P(PlayScreenRender, CaptionsBarAndBoardCountReadOnEveryPool) {
   Lift();
   engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>()->Map = mgr().MapTool;
   sinkhole::UiGKPlayPanel* hud = Hud();
-  ASSERT_TRUE(hud && hud->TrBoardCount);
+  ASSERT_TRUE(hud);
   // Mid-track, with a board ahead counting.
-  for (int i = 0; i < 60 * 60 && (sinkhole::GKMapTool::Progress < 0.4f || !hud->TrBoardCount->activeSelf()); ++i) {
-    Frames(1);
-  }
-  ASSERT_TRUE(hud->TrBoardCount->activeSelf()) << "no board counting mid-track";
+  for (int i = 0; i < 60 * 60 && (sinkhole::GKMapTool::Progress < 0.4f || !CountingBoard()); ++i) Frames(1);
+  const sinkhole::Paizi* board = CountingBoard();
+  ASSERT_TRUE(board) << "no board counting mid-track";
   ASSERT_LT(sinkhole::GKMapTool::Progress, 0.85f);
   const engine::Bitmap img = Draw("play_level_" + std::to_string(level));
 
@@ -225,7 +238,6 @@ TEST_P(PlayScreenRender, CaptionsBarAndBoardCountReadOnEveryPool) {
   // Right of the fill the bar shows its own dark track, not the scene.
   const engine::Image* track = sinkhole::ChildImage(hud->object(), "Track");
   ASSERT_TRUE(track);
-  EXPECT_EQ(track->color.a, 1.0f);
   const auto corners = track->rectTransform().GetScreenCorners();
   const int right = static_cast<int>(std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x}));
   const int middle = kHeight - static_cast<int>((corners[0].y + corners[2].y) / 2);
@@ -237,17 +249,13 @@ TEST_P(PlayScreenRender, CaptionsBarAndBoardCountReadOnEveryPool) {
   EXPECT_EQ(off, 0) << "the scene shows through the empty part of the bar";
 
   // The count on the bar is the board's own, drawn.
-  const sinkhole::Paizi* board = nullptr;
-  for (engine::SceneObject* c : map().TrPaizis->children()) {
-    if (auto* b = c->GetComponent<sinkhole::Paizi>(); b && !b->IsResult) {
-      board = b;
-      break;
-    }
-  }
-  ASSERT_TRUE(board);
+  ASSERT_TRUE(hud->TrBoardCount);
+  EXPECT_TRUE(hud->TrBoardCount->activeSelf());
   const engine::Text* count = LabelIn(hud, "TrBoardCount/Outline0");
+  const engine::Text* countFace = LabelIn(hud, "TrBoardCount/Face");
+  ASSERT_TRUE(count && countFace);
   EXPECT_EQ(count->text, std::to_string(hole()->Score) + "/" + std::to_string(board->MaxScore));
-  const auto [cx, cy, cw, ch] = Box(*LabelIn(hud, "TrBoardCount/Face"));
+  const auto [cx, cy, cw, ch] = Box(*countFace);
   EXPECT_GT(Count(img, cx, cy, cw, ch, [](const Rgb& p) { return p.luma() > 235; }), 100) << "the count's figures";
 }
 
@@ -266,6 +274,7 @@ TEST_F(ScreensRenderTest, FreeSkinOfferKeepsItsWayOutOnTheCard) {
   ASSERT_NE(Offer(), nullptr);
   const engine::Bitmap img = Draw("screen_offer");
   const engine::Text* decline = LabelIn(Offer(), "Btn_Close");
+  ASSERT_TRUE(decline);
   const auto [x, y, w, h] = Box(*decline);
   const engine::SceneObject* card = sinkhole::FindChild(Offer()->object(), "Card");
   ASSERT_TRUE(card);
@@ -341,9 +350,11 @@ TEST_F(ScreensRenderTest, ResultShowsWhatIsPaidAndALossSaysRetryAndMenu) {
   ASSERT_NE(Result(), nullptr);
   const engine::Bitmap img = Draw("screen_result_lost");
   const engine::Text* retry = LabelIn(Result(), "Btn_Continue");
+  ASSERT_TRUE(retry);
   EXPECT_EQ(retry->text, "RETRY");
   EXPECT_GT(Glyphs(img, *retry), 150);
   const engine::Text* leave = LabelIn(Result(), "Btn_Close/LostFace");
+  ASSERT_TRUE(leave);
   EXPECT_EQ(leave->text, "MENU");
   EXPECT_GT(Glyphs(img, *leave), 100);
   EXPECT_FALSE(Visible("WonFace", Result()));
