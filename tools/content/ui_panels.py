@@ -469,7 +469,7 @@ def new_skin():
     # The way out sits on the card, below the offer: over the menu it would
     # lie on the dimmed PLAY button and read as part of it.
     decline = button("Btn_Close", "pill", CLEAR, (0, -345), (300, 70), [
-        words("Text", "不了，谢谢", "No, thanks", "いいえ、けっこうです", 32, SOFT, (0, 2), (290, 60), bold=False),
+        words("Text", "不了，谢谢", "No, thanks", "いいえ", 32, SOFT, (0, 2), (290, 60), bold=False),
     ])
     return panel("UiNewSkinPanel", [
         backdrop(),
