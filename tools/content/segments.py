@@ -1,18 +1,20 @@
 """The 44 track segments: 5 simple, 17 middle and 22 big, each 80 long.
 
-A segment is a run of pockets: dense groups of blocks (the rewards) that lie
-left and right of the middle in turn, joined by a thin lane of blocks that
-shows the way from one to the next, with a few lone decoys on the wrong side.
-A hole that stays in the middle sweeps up the lanes and little else; one that
-swings from pocket to pocket in time takes nearly everything.
+A segment is a road that swings from side to side of the track. On its
+straights it is either twin lanes, two blocks wide each, that lie just far
+enough apart for an opening of radius 4 to take both only when it keeps to
+the middle between them, or a strip along the edge of the track, which asks
+only that the player goes all the way over; between the straights the twin
+lanes swing over as steeply as the hole can follow. A few lone decoys lie on
+the side the road is not on. A hole that stays in the middle of the track
+takes the inner lane of the straights it passes and little else; one that
+drifts off the middle loses a lane's outer edge; one that has grown (to 6,
+then 8) takes everything easily, so steering well pays twice.
 
-Difficulty is the spacing of what lies left and right: how far out the pockets
-lie, how narrow they are and how little track there is to cross over between
-them (the hole moves sideways at a fixed speed, at most one unit per unit
-forward). Each pool asks for more than the one before, knowing that the
-opening has grown to 6 by the middle segments and to 8 by the big ones while
-the lane limit closes in (8.8, 7.2, 5.6), and within a pool the segments get
-harder with their number.
+Difficulty is the spacing of what lies left and right (the hole's sideways
+speed is fixed): how far apart the twin lanes lie, how much of the road is
+twin lanes and how steeply it swings. How hard each segment is comes from a
+table (DIFFICULTY), measured with the level report.
 
 Local layout: the segment's centre is z = 0; blocks sit between z = -36 and
 z = +26, so that none lies where the signboard stops the hole before it can
@@ -51,6 +53,9 @@ def lerp(pair, t):
 #           units per unit forward; the hole's quickest is 1, so a player
 #           who turns late stays behind to the end of the swing)
 #   step    spacing of the blocks along a lane
+#   sizes   sizes of the edge strips' blocks (the lanes' are all one size,
+#           so that where they lie decides); shapes of the road's blocks
+# Difficulties below 0 or above 1 reach past the pool's range.
 POOLS = {
     "simple": dict(spread=(4.4, 4.8), twin=(0.6, 0.8), hold=(12.0, 12.0), slope=(0.9, 1.0), step=(1.25, 1.2),
                    sizes=("m", "m", "l"), shapes=("cube", "ball", "cylinder")),
@@ -154,6 +159,8 @@ def lay_road(lay, rng, p, t, colors, group_rows=0):
     rng.shuffle(shapes)
     shapes = shapes[:3]
     edge = SIZES[size][0]
+    # Rows closer than a block and its clearance (the hardest big segments)
+    # do not fit: every other one is left out, and those lanes are sparser.
     step = lerp(p["step"], t) * edge
     rows = int((Z_MAX - Z_MIN - 1) / step)
     reserved = []
