@@ -87,6 +87,14 @@ def main():
                         good += seg["ratio"] >= GOOD
             row += "| %4d/%-4d %s %s " % (won, total, pct(won, total), pct(good, boards))
         print(row)
+    row = "%-9s" % "all"
+    for skill in skills:
+        reps = [results[(level, skill, seed)] for level in range(first, last + 1) for seed in seeds]
+        won = sum(bool(rep["won"]) for rep in reps)
+        boards = [seg for rep in reps for seg in rep["segments"]]
+        row += "| %4d/%-4d %s %s " % (won, len(reps), pct(won, len(reps)),
+                                     pct(sum(seg["ratio"] >= GOOD for seg in boards), len(boards)))
+    print(row)
     print("(wins: runs won of runs played; AP+: share of signboards rated Almost Perfect or Perfect)")
 
     best = max(skills, key=float)
