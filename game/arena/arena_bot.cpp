@@ -89,7 +89,8 @@ bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();
-    if (!other || other->IsDead || other->RoleLevel >= player.RoleLevel) continue;
+    // One that has just come back cannot be swallowed yet: no use waiting on it.
+    if (!other || other->IsDead || other->ReviveTime > 0 || other->RoleLevel >= player.RoleLevel) continue;
     const float distance = glm::distance(me, Flat(other->transform().position()));
     if (distance < best) {
       best = distance;

@@ -772,16 +772,13 @@ def border():
 # ---- the level ----------------------------------------------------------------
 
 def generate_nodes():
-    """Spawn nodes of the arena: the inner crossroads and the middles of the
-    parks and the square; the spawn group spreads the holes around one."""
+    """Spawn nodes of the arena: the inner crossroads. The spawn group spreads
+    the holes over the streets round one (the scene canvas's
+    Tr_RandomPositions), so a node must lie on the street grid."""
     nodes = []
     for sx in STREETS[1:-1]:
         for sz in STREETS[1:-1]:
             nodes.append((sx, sz))
-    for j, row in enumerate(LAYOUT):
-        for i, kind in enumerate(row):
-            if kind in "PS":
-                nodes.append((BLOCKS[i], BLOCKS[j] + (7.0 if kind == "P" else -9.0)))
     return obj(name="Tr_GenerateNodes", children=[
         obj(name="Node%d" % k, position=[x, 0, z]) for k, (x, z) in enumerate(nodes)])
 

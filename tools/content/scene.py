@@ -19,15 +19,25 @@ def camera_rig():
     ])
 
 
-def random_positions(n=24):
-    nodes = []
-    for i in range(n):
-        a = 2 * math.pi * i / n
-        # Three rings, the outer one far enough that a royale's holes grow a
-        # little before they meet.
-        d = 20 + 24 * (i % 3)
-        nodes.append(obj(name="Pos%d" % i, position=[d * math.sin(a), 0, d * math.cos(a)]))
-    return obj(name="Tr_RandomPositions", children=nodes)
+def random_positions():
+    """Spawn points around the spawn node, a crossroads of the city: the 3 x 3
+    crossroads round it (48 apart) and the middles of the streets between
+    them, so that every hole starts on a street, 24 or more from the next one,
+    with the pavements' small things close by. None lies more than 48 from
+    the node along an axis, so from any inner crossroads all stay in the city."""
+    points = []
+    for a in (-1, 0, 1):
+        for b in (-1, 0, 1):
+            points.append((48 * a, 48 * b))
+    for a in (-1, 0, 1):
+        for b in (-0.5, 0.5):
+            points.append((48 * a, 48 * b))
+            points.append((48 * b, 48 * a))
+    # Mixed so that a match of a few holes, taking points at random, still
+    # spreads; the node itself last.
+    points.sort(key=lambda p: (p == (0, 0), math.atan2(p[1], p[0]), abs(p[0]) + abs(p[1])))
+    return obj(name="Tr_RandomPositions", children=[
+        obj(name="Pos%d" % i, position=[x, 0, z]) for i, (x, z) in enumerate(points)])
 
 
 def stage():
