@@ -1,10 +1,12 @@
 #include "game/arena/arena_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "framework/ui/joystick.h"
+#include "game/flow/common_data.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/screens/ui_arena_play_panel.h"
@@ -59,7 +61,7 @@ Vec3 ArenaBot::ChooseHeading(const Player& player) const {
   Vec3 heading = Flee(player);
   Vec3 target;
   if (glm::length(heading) < 1e-5f) {
-    if (Hunt(player, target) || BestBuilding(player, target)) {
+    if (Hunt(player, target) || NearestBuilding(player, target)) {
       heading = Normalized(Flat(target) - me);
     } else {
       heading = Normalized(-me);  // nothing near: towards the middle of the city
@@ -85,12 +87,11 @@ Vec3 ArenaBot::Flee(const Player& player) {
 
 bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
-  float best = HuntDistance;
+  float best = std::min(HuntDistance, SightOf(player));
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();
-    // One that has just come back cannot be swallowed yet: no use waiting on it.
-    if (!other || other->IsDead || other->ReviveTime > 0 || other->RoleLevel >= player.RoleLevel) continue;
+    if (!other || other->IsDead || other->RoleLevel >= player.RoleLevel || !other->FairGameFor(player)) continue;
     const float distance = glm::distance(me, Flat(other->transform().position()));
     if (distance < best) {
       best = distance;
@@ -101,18 +102,25 @@ bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   return found;
 }
 
-// Points per unit of way: a building it fits, standing (not falling), worth
-// its score over the distance to it.
-bool ArenaBot::BestBuilding(const Player& player, Vec3& target) {
+// What a thumb on the screen sees: the picture widens as the camera draws
+// back with the hole's growth.
+float ArenaBot::SightOf(const Player& player) { return 16 + 1.2f * player.HoleRadius; }
+
+// The nearest building in sight that surely fits, standing (not falling):
+// what a player goes for, rather than the one worth most for the way.
+bool ArenaBot::NearestBuilding(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
-  const float fits = player.HoleRadius * 0.95f;
+  const float fits = player.HoleRadius * SureFit;
+  const float sight = SightOf(player);
   float best = 0;
   for (const auto& ref : SceneTools::Buildings) {
     const BaseBuilding* b = ref.get();
     if (!b || b->EateSize > fits || !b->object().activeInHierarchy()) continue;
     const Vec3 p = b->transform().position();
     if (p.y < -0.5f) continue;
-    const float value = static_cast<float>(b->Score) / (glm::distance(me, Flat(p)) + 3);
+    const float distance = glm::distance(me, Flat(p));
+    if (distance > sight) continue;
+    const float value = 1 / (distance + 3);
     if (value > best) {
       best = value;
       target = p;

@@ -133,8 +133,7 @@ SceneObject* Robot::GetNearestPlayer() {
   std::vector<DistanceData> near;
   for (const engine::Ref<BaseHole>& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* hole = ref.get();
-    // A hole that has just come back cannot be swallowed for its first seconds.
-    if (!hole || hole->IsDead || hole->ReviveTime > 0) continue;
+    if (!hole || (hole != this && !hole->FairGameFor(*this))) continue;
     const float d = glm::distance(p, hole->transform().position());
     if (d < CommonData::EateDistance) near.push_back({&hole->object(), d});
   }

@@ -772,13 +772,11 @@ def border():
 # ---- the level ----------------------------------------------------------------
 
 def generate_nodes():
-    """Spawn nodes of the arena: the inner crossroads. The spawn group spreads
-    the holes over the streets round one (the scene canvas's
-    Tr_RandomPositions), so a node must lie on the street grid."""
-    nodes = []
-    for sx in STREETS[1:-1]:
-        for sz in STREETS[1:-1]:
-            nodes.append((sx, sz))
+    """Spawn nodes of the arena: the four crossroads round the middle. The
+    spawn group (the scene canvas's Tr_RandomPositions) spreads the holes over
+    the crossroads up to two blocks from the node on each side, which from
+    these four covers the whole city and stays inside it."""
+    nodes = [(sx, sz) for sx in (-24, 24) for sz in (-24, 24)]
     return obj(name="Tr_GenerateNodes", children=[
         obj(name="Node%d" % k, position=[x, 0, z]) for k, (x, z) in enumerate(nodes)])
 

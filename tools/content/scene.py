@@ -20,22 +20,12 @@ def camera_rig():
 
 
 def random_positions():
-    """Spawn points around the spawn node, a crossroads of the city: the 3 x 3
-    crossroads round it (48 apart) and the middles of the streets between
-    them, so that every hole starts on a street, 24 or more from the next one,
-    with the pavements' small things close by. None lies more than 48 from
-    the node along an axis, so from any inner crossroads all stay in the city."""
-    points = []
-    for a in (-1, 0, 1):
-        for b in (-1, 0, 1):
-            points.append((48 * a, 48 * b))
-    for a in (-1, 0, 1):
-        for b in (-0.5, 0.5):
-            points.append((48 * a, 48 * b))
-            points.append((48 * b, 48 * a))
-    # Mixed so that a match of a few holes, taking points at random, still
-    # spreads; the node itself last.
-    points.sort(key=lambda p: (p == (0, 0), math.atan2(p[1], p[0]), abs(p[0]) + abs(p[1])))
+    """Spawn points around the spawn node, one of the four crossroads nearest
+    the city's middle: the 5 x 5 crossroads round it, 48 apart, minus the
+    node itself. So every hole starts on a street, with the pavements' small
+    things at the corners close by and the next hole a block away; none lies
+    more than 96 from the node along an axis, so all stay in the city."""
+    points = [(48 * a, 48 * b) for a in range(-2, 3) for b in range(-2, 3) if (a, b) != (0, 0)]
     return obj(name="Tr_RandomPositions", children=[
         obj(name="Pos%d" % i, position=[x, 0, z]) for i, (x, z) in enumerate(points)])
 
