@@ -121,6 +121,20 @@ def prop_templates():
         cylinder("Cone", 0.06, 0.3, 0.64, "#fd7e14"),
         cylinder("Stripe", 0.35, 0.32, 0.1, "#f8f9fa"),
     ])
+    # The corner litter a level-1 opening (1.5) lives on: each a single part,
+    # small enough for a rival's first reach (under 0.75).
+    t["Crate"] = swallowable("Crate", (0.6, 0.6, 0.6), [
+        part("Box", [0, 0.3, 0], [0.6, 0.6, 0.6], "#c08457"),
+    ])
+    t["Barrel"] = swallowable("Barrel", (0.55, 0.85, 0.55), [
+        cylinder("Body", 0, 0.55, 0.85, "#1c7ed6"),
+    ])
+    t["TrashBag"] = swallowable("TrashBag", (0.55, 0.5, 0.55), [
+        part("Bag", [0, 0.25, 0], [0.55, 0.5, 0.55], "#343a40", mesh_name="sphere"),
+    ])
+    t["Parcel"] = swallowable("Parcel", (0.5, 0.35, 0.4), [
+        part("Box", [0, 0.175, 0], [0.5, 0.35, 0.4], "#e8c07d"),
+    ])
     t["Mailbox"] = swallowable("Mailbox", (0.55, 1.3, 0.5), [
         part("Box", [0, 0.85, 0], [0.55, 0.9, 0.5], "#1c7ed6"),
         part("Foot", [0, 0.2, 0], [0.2, 0.4, 0.2], "#343a40"),
@@ -643,6 +657,25 @@ INNER_GROUND = {"P": (GRASS, roles.AREA_SQUARE), "S": (PLAZA, roles.AREA_SQUARE)
 
 # ---- streets ------------------------------------------------------------------
 
+CORNER_LITTER = ["Crate", "Crate", "Barrel", "TrashBag", "TrashBag", "Parcel", "Cone", "Hydrant", "Bin"]
+
+
+def corner_litter(lot, rng):
+    """At each corner of a block, by the crossroads where the holes start, a
+    heap of small things (crates, barrels, bags, parcels, a cone): a new hole
+    finds its first points a few steps from where it starts, and a heap is
+    eaten in one sweep, as a first bite should be."""
+    for qx in (-1, 1):
+        for qz in (-1, 1):
+            spots = [(a, b) for a in range(3) for b in range(3)]
+            rng.shuffle(spots)
+            for a, b in spots[:rng.choice([5, 6, 7])]:
+                along_x = PLATE - 0.55 - 0.8 * a
+                along_z = PLATE - 0.55 - 0.8 * b
+                lot.add_prop(rng.choice(CORNER_LITTER), qx * along_x, qz * along_z, rng.choice([0, 90]),
+                             limit=PLATE + 0.3)
+
+
 def pavement_props(lot, rng):
     """Along the four pavements of a block: lamps, trees and bollards by the
     kerb (trees lean out over the road), then hydrants, bins, benches, flower
@@ -820,6 +853,7 @@ def city_level():
                                   GROUND_Y["plate"], roles.AREA_PAVEMENT))
             grounds.append(ground(lot.name + "_Inner", (cx, cz), (2 * INNER, 2 * INNER), color, GROUND_Y["inner"], area))
             grounds.extend(lot.grounds)
+            corner_litter(lot, rng)
             pavement_props(lot, rng)
             street_cars(lot, rng)
             buildings += lot.buildings + lot.props
