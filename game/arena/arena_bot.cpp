@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/platform/random.h"
 #include "framework/ui/joystick.h"
 #include "game/flow/common_data.h"
 #include "game/holes/player.h"
@@ -38,7 +39,9 @@ void ArenaBot::Update() {
   sinceThink_ += object().world().time().deltaTime;
   if (sinceThink_ >= ThinkInterval) {
     sinceThink_ = 0;
-    heading_ = ChooseHeading(*player);
+    // Now and then the thumb is off the stick for a moment, as a player's
+    // is who looks round the screen; the hole stands still meanwhile.
+    heading_ = engine::Random::Range(0, 100) < PausePercent ? Vec3(0) : ChooseHeading(*player);
   }
   if (glm::length(heading_) < 1e-5f) return;
   vorn::JoystickData data;

@@ -10,7 +10,8 @@ class Player;
 
 // Plays the player's hole in an arena match through the stick's callback, as
 // a thumb would: runs from larger holes close by, hunts smaller ones in
-// reach, and otherwise heads for the nearest building in sight that fits.
+// reach, otherwise heads for the nearest building in sight that plainly fits,
+// and now and then rests.
 class ArenaBot final : public engine::Component {
  public:
   // Seconds between two looks around; the hole keeps its heading in between.
@@ -20,6 +21,8 @@ class ArenaBot final : public engine::Component {
   // screen, and hunts only smaller holes close by. Played at its best it
   // would outgrow every rival and win each match by a mile.
   static constexpr float SureFit = 0.5f;
+  // Chance in percent, at each look round, that the thumb rests for one look.
+  static constexpr int PausePercent = 25;
   static constexpr float HuntDistance = 10;
 
   void Update() override;

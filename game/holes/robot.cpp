@@ -157,7 +157,9 @@ SceneObject* Robot::GetNearestBuilding() {
   });
   for (const engine::Ref<BaseBuilding>& b : CouldEateBuildings) {
     SceneObject& o = b->object();
-    if (IsLocked(o)) continue;
+    // One already sinking is some hole's: going for it would only lead into
+    // that opening, most often a larger hole's.
+    if (IsLocked(o) || o.transform().position().y < SinkingBelow) continue;
     candidates.push_back({&o, glm::distance(p, o.transform().position())});
   }
   SortByDistance(candidates);

@@ -48,6 +48,8 @@ class Robot final : public BaseHole {
   static constexpr float StuckTolerance = 0.1f;
   // How far a rival that has come back heads away from the hole that swallowed it.
   static constexpr float RunAwayDistance = 60;
+  // A building lower than this has been claimed and is falling into a hole.
+  static constexpr float SinkingBelow = -0.25f;
 
   void OnCreate() override;
   void OnStart() override;

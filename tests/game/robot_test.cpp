@@ -145,6 +145,24 @@ TEST_F(Rivals, TheBuildingsInReachGrowWithTheLevel) {
   }
 }
 
+// A building already sinking is some hole's: a rival going for it would ride
+// into that opening.
+TEST_F(Rivals, ABuildingThatIsSinkingIsNoRivalsTarget) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* r = LoadRobot({-40, 0, -36}, "R");
+  GrowTo(*r, 2);
+  Frames(1);
+  Robot::LockList.clear();
+  engine::SceneObject* nearest = r->GetNearestBuilding();
+  ASSERT_TRUE(nearest);
+  Robot::LockList.clear();
+  const engine::Vec3 p = nearest->transform().position();
+  nearest->transform().SetPosition({p.x, -1.0f, p.z});
+  engine::SceneObject* next = r->GetNearestBuilding();
+  EXPECT_NE(next, nearest);
+  EXPECT_TRUE(next == nullptr || next->transform().position().y > Robot::SinkingBelow);
+}
+
 TEST_F(Rivals, AnActionSwitchesOnlyWhenItsTimeIsUpOrItsTargetIsGone) {
   LoadPlayer({100, 0, 100}, "Me");
   Robot* r = LoadRobot({0, 0, 0}, "R");
