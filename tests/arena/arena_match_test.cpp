@@ -70,8 +70,14 @@ TEST_F(ArenaMatch, RivalsGrowFromTheirFirstHalfMinuteOn) {
     ArenaDirector* d = ArenaDirector::Instance();
     d->matchSeconds = 60;
     d->Begin(kind);
-    engine::SceneObject::Create("Bot", nullptr)->AddComponent<sinkhole::ArenaBot>();
-    Seconds(ArenaDirector::CountdownSeconds + 30);
+    // The rivals among themselves: the player's hole stands where it started,
+    // shielded as one just come back is, so that no royale ends early with it.
+    sinkhole::Player* player = PlayerPool::Player();
+    ASSERT_TRUE(player);
+    for (int i = 0; i < static_cast<int>((ArenaDirector::CountdownSeconds + 30) * 60); ++i) {
+      player->ReviveTime = 1;
+      Frames(1);
+    }
     ASSERT_EQ(d->phase(), ArenaDirector::Phase::Running);
     std::vector<int> levels;
     for (const auto& h : PlayerPool::PlayerBuffer) {
