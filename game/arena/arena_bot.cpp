@@ -1,6 +1,5 @@
 #include "game/arena/arena_bot.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -90,7 +89,7 @@ Vec3 ArenaBot::Flee(const Player& player) {
 
 bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
-  float best = std::min(HuntDistance, SightOf(player));
+  float best = HuntDistance;
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();

@@ -117,7 +117,8 @@ void Robot::RunFrom(const BaseHole* hunter) {
     away = {std::sin(a), 0, std::cos(a)};
   }
   away = glm::normalize(away);
-  // Off the edge it would stand still at the boundary: turn along it instead.
+  // A goal past the edge would pin it to the boundary: on that axis it
+  // doubles back a little instead.
   const float edge = ArenaHalfSize - HoleRadius - 5;
   Vec3 goal = p + away * RunAwayDistance;
   if (std::fabs(goal.x) > edge) goal.x = p.x - away.x * RunAwayDistance * 0.3f;
