@@ -676,6 +676,20 @@ def corner_litter(lot, rng):
                              limit=PLATE + 0.3)
 
 
+def side_litter(lot, rng):
+    """Halfway along each pavement, between the corners' heaps, a smaller heap
+    in the room the pavement's furniture left, so that a small hole walking
+    the streets keeps finding bites. Drawn with its own random numbers, after
+    the furniture, so the rest of the block stays as it was."""
+    for side in range(4):
+        def at(along, inset):
+            d = PLATE - inset
+            return [(along, d), (d, -along), (-along, -d), (-d, along)][side]
+        for _ in range(rng.choice([4, 5, 6])):
+            x, z = at(rng.uniform(-3.0, 3.0), rng.uniform(1.0, 2.2))
+            lot.add_prop(rng.choice(CORNER_LITTER), x, z, rng.choice([0, 90]))
+
+
 def pavement_props(lot, rng):
     """Along the four pavements of a block: lamps, trees and bollards by the
     kerb (trees lean out over the road), then hydrants, bins, benches, flower
@@ -836,6 +850,7 @@ def spawners():
 
 def city_level():
     rng = random.Random(1414)
+    litter_rng = random.Random(1415)
     grounds = [
         obj(name="Ground", scale=[2 * HALF / 10 + 2, 1, 2 * HALF / 10 + 2],
             components=[comp("GroundSurface"), mesh("plane", ASPHALT, cast=False)]),
@@ -856,6 +871,7 @@ def city_level():
             corner_litter(lot, rng)
             pavement_props(lot, rng)
             street_cars(lot, rng)
+            side_litter(lot, litter_rng)
             buildings += lot.buildings + lot.props
             people += lot.people
     grounds += street_marks() + border()
