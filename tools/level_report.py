@@ -11,6 +11,10 @@ best. Then the spread of the signboard ratios per pool of segments (simple,
 middle, big) and the signboards the best bot failed. The runs are independent
 processes and go in parallel (--jobs). The exit status is 1 when the best bot
 (the highest skill asked for) failed a signboard.
+
+A less practised bot's wins vary from seed to seed: four seeds show the broad
+picture, differences of a few points between bands need some 50 seeds
+(--seeds $(seq -s, 1 48)).
 """
 
 import argparse
