@@ -128,6 +128,28 @@ MeshData MakeCylinder(int segments) {
   return m;
 }
 
+MeshData MakeCone(int segments) {
+  segments = std::max(segments, 3);
+  MeshData m;
+  m.closed = true;
+  const float r = 0.5f;
+  // The slant's normal: outwards by the height, upwards by the radius.
+  const float len = std::sqrt(1.0f + r * r);
+  for (int i = 0; i <= segments; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(segments);
+    const float c = std::cos(u * kTau), s = std::sin(u * kTau);
+    const Vec3 n{c / len, r / len, s / len};
+    m.vertices.push_back({{c * r, -0.5f, s * r}, n, {u, 0}});
+    m.vertices.push_back({{0, 0.5f, 0}, n, {u, 1}});
+  }
+  for (int i = 0; i < segments; ++i) {
+    const auto a = static_cast<uint32_t>(i * 2);
+    m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+  }
+  AddCap(m, -0.5f, r, segments, -1);
+  return m;
+}
+
 MeshData MakeSphere(int segments, int rings) {
   segments = std::max(segments, 3);
   rings = std::max(rings, 2);
@@ -197,6 +219,7 @@ std::shared_ptr<const MeshData> MeshLibrary::Find(std::string_view name) {
     reg.emplace("disc", Shared(MakeDisc(32)));
     reg.emplace("cylinder", Shared(MakeCylinder(20)));
     reg.emplace("sphere", Shared(MakeSphere(16, 10)));
+    reg.emplace("cone", Shared(MakeCone(20)));
   }
   auto it = reg.find(name);
   return it == reg.end() ? nullptr : it->second;

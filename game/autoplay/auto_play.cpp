@@ -177,6 +177,8 @@ void AutoPlay::Steer(UiGKPlayPanel& hud) {
   }
   const GKPlayer* hole = PlayerPool::GkPlayer();
   if (!hole || !CommonData::GameStart || CommonData::IsPause) return;
+  // The bot reads the track of the level being played.
+  bot_->Map = SceneMgr::Instance()->MapTool;
   const float want = std::round(bot_->Steer(hole->transform().position(), hole->HoleRadius) * 100) / 100;
   const float have = hud.Dir;
   if (std::fabs(want - have) < 0.015f) return;

@@ -20,8 +20,12 @@ constexpr float kStep = 0.25f;
 }  // namespace
 
 float LevelBot::Steer(const engine::Vec3& position, float radius) const {
+  return std::clamp((Aim(position, radius) + aimError_ - position.x) * 1.5f, -1.0f, 1.0f);
+}
+
+float LevelBot::Aim(const engine::Vec3& position, float radius) const {
   const GKMapTool* map = Map.get();
-  if (!map) return 0;
+  if (!map) return position.x;
   struct Target {
     float x, dz;
   };
@@ -34,9 +38,11 @@ float LevelBot::Steer(const engine::Vec3& position, float radius) const {
     if (dz < -radius * 0.5f || dz > kLookAhead * (0.5f + 0.5f * skill) || p.y < -0.25f) continue;
     ahead.push_back({p.x, std::max(dz, 0.0f)});
   }
-  if (ahead.empty()) return 0;
+  if (ahead.empty()) return position.x;
   const float limit = GKPlayer::LaneLimit(radius) - 0.05f;
-  const float reach = radius - 0.6f;
+  // A block falls in once its centre is within the radius: aim to have it
+  // a little inside.
+  const float reach = radius - 0.15f;
   float bestX = position.x, bestScore = -1;
   for (float x = -limit; x <= limit + 1e-3f; x += kStep) {
     float score = 0;
@@ -44,7 +50,9 @@ float LevelBot::Steer(const engine::Vec3& position, float radius) const {
       if (std::fabs(t.x - x) >= reach) continue;
       // The hole moves at most one unit sideways per unit forward.
       if (std::fabs(x - position.x) > t.dz + reach) continue;
-      score += std::exp(-t.dz / 12.0f);
+      // Nearest first: what is about to pass counts far more than what lies
+      // ahead, so the bot keeps to the lane it is on and turns with it.
+      score += std::exp(-t.dz / 4.0f);
     }
     const bool better = score > bestScore + 1e-4f ||
                         (std::fabs(score - bestScore) <= 1e-4f && std::fabs(x - position.x) < std::fabs(bestX - position.x));
@@ -53,23 +61,32 @@ float LevelBot::Steer(const engine::Vec3& position, float radius) const {
       bestX = x;
     }
   }
-  return std::clamp((bestX + aimError_ - position.x) * 1.5f, -1.0f, 1.0f);
+  return bestX;
 }
 
 void LevelBot::Update() {
   GKPlayer* hole = PlayerPool::GkPlayer();
   if (!hole || !CommonData::GameStart || CommonData::IsPause) return;
+  if (skill <= 0) {
+    // The measuring stick's zero: a player who never touches the screen.
+    hole->Dir = 0;
+    return;
+  }
   if (skill >= 1) {
     hole->Dir = Steer(hole->transform().position(), hole->HoleRadius);
     return;
   }
+  // A less practised player looks up now and then, picks a place a little
+  // off the best one and drags there; in between it keeps to that place,
+  // whatever the track does meanwhile.
+  const engine::Vec3 at = hole->transform().position();
   if (--framesToNextLook_ <= 0) {
     const float clumsy = 1 - std::clamp(skill, 0.0f, 1.0f);
     framesToNextLook_ = 1 + static_cast<int>(clumsy * kSlowestLook);
     aimError_ = engine::Random::Range(-3.0f, 3.0f) * clumsy;
-    heldDir_ = Steer(hole->transform().position(), hole->HoleRadius);
+    aimX_ = Aim(at, hole->HoleRadius) + aimError_;
   }
-  hole->Dir = heldDir_;
+  hole->Dir = std::clamp((aimX_ - at.x) * 1.5f, -1.0f, 1.0f);
 }
 
 }  // namespace sinkhole

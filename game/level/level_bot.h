@@ -15,16 +15,19 @@ class LevelBot final : public engine::Component {
  public:
   engine::Ref<GKMapTool> Map;
   // 1 plays as well as it can; lower values play like a less practised
-  // player: they re-aim less often, aim less exactly and look less far ahead.
+  // player: they re-aim less often, aim less exactly and look less far ahead;
+  // 0 never steers, so the hole runs straight down the middle.
   float skill = 1;
   void Update() override;
 
   // The steering towards the best lane for a hole at `position` with `radius`.
   float Steer(const engine::Vec3& position, float radius) const;
+  // The x of that lane (the hole's own x when nothing lies ahead).
+  float Aim(const engine::Vec3& position, float radius) const;
 
  private:
   int framesToNextLook_ = 0;
-  float heldDir_ = 0;
+  float aimX_ = 0;
   float aimError_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arena_match_fixture.h"
+#include "game/level/level_bot.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ TEST_F(ArenaMatch, AWholeMatchOfEachKindThenTheLevelModeAsBefore) {
     EXPECT_EQ(events.heard, (std::vector<std::string>{"GameReady", "GameStart", "GameOver", "GoToMenu"}));
     EXPECT_TRUE(PlayerPool::PlayerBuffer.empty());
     EXPECT_EQ(CommonData::UserData, before) << "nothing is paid until the result is shown";
-    // The level mode plays normally: a level with its bot, to its end.
+    // The level mode plays normally: a level with its bot, to its end (the
+    // track asks for steering: a hole left to run straight fails it).
     StartLevel(2);
+    auto* bot = engine::SceneObject::Create("LevelBot", nullptr)->AddComponent<sinkhole::LevelBot>();
+    bot->Map = mgr().MapTool;
     CommonData::GameStart = true;
-    for (int i = 0; i < 60 * 60 && CommonData::GameStart; ++i) {
-      hole()->Dir = 0;
-      Frames(1);
-    }
+    for (int i = 0; i < 60 * 60 && CommonData::GameStart; ++i) Frames(1);
     EXPECT_FALSE(CommonData::GameStart) << "the level ended";
     EXPECT_GT(hole()->SumScore, 0);
     world.reset();

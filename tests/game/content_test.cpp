@@ -69,4 +69,41 @@ TEST_P(EveryLevel, TheBotPassesEverySignboard) {
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 67),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
+// The track asks for steering: a hole that is never steered runs straight
+// down the middle and, from level 4 on, leaves too much lying left and right
+// to pass every signboard; the bot at its best wins the same levels. A
+// sample over the pools, their wrap-arounds and past the first round.
+class SteeringDecides : public GameTest, public ::testing::WithParamInterface<int> {
+ protected:
+  engine::Ref<sinkhole::LevelRun> Play(float skill) {
+    Boot();
+    auto* run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
+    run->level = GetParam();
+    run->useBot = true;
+    run->botSkill = skill;
+    engine::Ref<sinkhole::LevelRun> ref(run);
+    for (int i = 0; i < 60 * 60 && !ref->done; ++i) Frames(1);
+    return ref;
+  }
+};
+
+TEST_P(SteeringDecides, AHoleThatIsNeverSteeredLoses) {
+  auto run = Play(0);
+  ASSERT_TRUE(run->done) << "level " << GetParam() << " did not end";
+  EXPECT_FALSE(run->won) << "level " << GetParam();
+  ASSERT_FALSE(run->judgements.empty());
+  EXPECT_FALSE(run->judgements.back().passed) << "level " << GetParam() << ": " << run->judgements.back().score << "/"
+                                              << run->judgements.back().sum;
+}
+
+TEST_P(SteeringDecides, TheBotAtItsBestWins) {
+  auto run = Play(1);
+  ASSERT_TRUE(run->done) << "level " << GetParam() << " did not end";
+  EXPECT_TRUE(run->won) << "level " << GetParam();
+  for (const auto& j : run->judgements) EXPECT_TRUE(j.passed) << "level " << GetParam() << " signboard " << j.index;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SteeringDecides, ::testing::Values(4, 5, 9, 13, 22, 23, 31, 44, 45, 57, 66, 83, 130),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
 }  // namespace

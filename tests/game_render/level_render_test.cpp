@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -32,12 +34,13 @@ class LevelRenderTest : public game_render_test::Drawn<testing_support::GameTest
  public:
   // Level 45 started from the menu's start button and a first touch; the
   // hole runs straight ahead for `frames` frames.
-  void Play(int frames) {
+  void Play(int frames, bool bot = false) {
     world = std::make_unique<engine::World>();
     sinkhole::BootGame(*world);
     run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
     run->level = 45;
     run->withScreens = true;
+    run->useBot = bot;
     for (int i = 0; i < 30 && run->startFrame < 0; ++i) Frames(1);
     ASSERT_GE(run->startFrame, 0) << "the level did not start";
     Frames(frames);
@@ -157,6 +160,44 @@ TEST_F(LevelRenderTest, BuildingBetweenCameraAndHoleIsFaded) {
   world->Frame(0);
   EXPECT_EQ(paint->material.color, (engine::Color{0.95f, 0.1f, 0.1f, 1}));
   EXPECT_EQ(paint->material.shader, "Mobile/Diffuse");
+}
+
+// Level 45 runs through a segment of each pool; the steering bot plays it.
+// Each pool's blocks are drawn in the pool's own colours: warm ones on the
+// simple segment, greens and blues on the middle one, jewels of both kinds
+// on the big one.
+TEST_F(LevelRenderTest, EachPoolIsDrawnInItsOwnColours) {
+  Play(0, true);
+  struct Shot {
+    const char* name;
+    float z;  // the hole's z when the picture is taken
+  };
+  const auto warm = [](const Rgb& c) { return c.chroma() > 60 && c.r > c.b + 40 && c.r >= c.g; };
+  const auto cool = [](const Rgb& c) { return c.chroma() > 60 && (c.g > c.r + 30 || c.b > c.r + 30); };
+  std::vector<std::array<int, 2>> counts;
+  for (const Shot& shot : {Shot{"pool_simple", 40}, Shot{"pool_middle", 120}, Shot{"pool_big", 200}}) {
+    for (int i = 0; i < 60 * 60 && hole() && hole()->object().transform().position().z < shot.z; ++i) Frames(1);
+    ASSERT_TRUE(hole()) << shot.name;
+    const engine::Bitmap img = Draw(shot.name);
+    // The track ahead of the hole, past its rim and the floating scores,
+    // inside the track's edges at the far end (the coloured side strips lie
+    // outside).
+    const engine::Vec3 at = hole()->object().transform().position();
+    const auto [x0, y0] = Pixel({-10, 0, at.z + 30});
+    const int w = Pixel({10, 0, at.z + 30}).first - x0, h = Pixel({0, 0, at.z + 10}).second - y0;
+    ASSERT_GT(w, 100) << shot.name;
+    ASSERT_GT(h, 50) << shot.name;
+    counts.push_back({Count(img, x0, y0, w, h, warm), Count(img, x0, y0, w, h, cool)});
+  }
+  const auto& simple = counts[0];
+  const auto& middle = counts[1];
+  const auto& big = counts[2];
+  EXPECT_GT(simple[0], 3000) << "the simple segment's blocks";
+  EXPECT_GT(simple[0], 4 * simple[1]) << "warm, not cool";
+  EXPECT_GT(middle[1], 3000) << "the middle segment's blocks";
+  EXPECT_GT(middle[1], 2.5 * middle[0]) << "cool, not warm";
+  EXPECT_GT(big[0], 1500) << "the big segment's pinks and corals";
+  EXPECT_GT(big[1], 1500) << "the big segment's blues";
 }
 
 }  // namespace

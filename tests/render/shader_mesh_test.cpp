@@ -101,7 +101,7 @@ TEST_P(MeshShapeTest, FacesLookTheWayTheirNormalsDo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, MeshShapeTest, ::testing::Values("box", "plane", "quad", "disc", "cylinder", "sphere"));
+INSTANTIATE_TEST_SUITE_P(Shapes, MeshShapeTest, ::testing::Values("box", "plane", "quad", "disc", "cylinder", "sphere", "cone"));
 
 TEST(MeshShapes, SizesAreTheDocumentedOnes) {
   struct Size {
@@ -111,7 +111,8 @@ TEST(MeshShapes, SizesAreTheDocumentedOnes) {
   for (const Size& s : {Size{"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, Size{"plane", {-5, 0, -5}, {5, 0, 5}},
                         Size{"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}, Size{"disc", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
                         Size{"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                        Size{"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}}) {
+                        Size{"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                        Size{"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}}) {
     const auto m = engine::MeshLibrary::Find(s.name);
     ASSERT_TRUE(m) << s.name;
     for (int k = 0; k < 3; ++k) {

@@ -16,6 +16,14 @@ BLOCK_COLORS = {
     "peach": "#ffa8a8",
 }
 
+# Each pool of track segments has its own colours: warm for the simple
+# opening, fresh greens and blues in the middle, deep jewels for the big ones.
+POOL_COLORS = {
+    "simple": ("coral", "tangerine", "sun", "peach", "pink"),
+    "middle": ("mint", "sky", "teal", "lime", "ocean"),
+    "big": ("grape", "pink", "ocean", "coral", "teal"),
+}
+
 THEMES = [
     ("coral", "tangerine", "sun"),
     ("sky", "teal", "mint"),

@@ -1,25 +1,78 @@
 """The 44 track segments: 5 simple, 17 middle and 22 big, each 80 long.
 
-A segment is a sequence of block patterns laid out along its local z axis.
-Every pattern follows a path that the hole can steer along (it moves at most
-one unit sideways per unit forward), so each segment can be swallowed whole
-with good steering; later segments are denser, wider and use bigger blocks.
+A segment is a road that swings from side to side of the track. On its
+straights it is either twin lanes, two blocks wide each, that lie just far
+enough apart for an opening of radius 4 to take both only when it keeps to
+the middle between them, or a strip along the edge of the track, which asks
+only that the player goes all the way over; between the straights the twin
+lanes swing over as steeply as the hole can follow. A few lone decoys lie on
+the side the road is not on. A hole that stays in the middle of the track
+takes the inner lane of the straights it passes and little else; one that
+drifts off the middle loses a lane's outer edge; one that has grown (to 6,
+then 8) takes everything easily, so steering well pays twice.
+
+Difficulty is the spacing of what lies left and right (the hole's sideways
+speed is fixed): how far apart the twin lanes lie, how much of the road is
+twin lanes and how steeply it swings. How hard each segment is comes from a
+table (DIFFICULTY), measured with the level report.
 
 Local layout: the segment's centre is z = 0; blocks sit between z = -36 and
 z = +26, so that none lies where the signboard stops the hole before it can
 reach it. Simple segments carry their own position (centre at z = 60, on the
 ground); middle and big segments are placed by the map at y = 0.5, so their
-blocks sit 0.5 lower in local space."""
+blocks sit 0.5 lower in local space. The ground is 25 wide: blocks stay
+within |x| <= 11.6."""
 
 import math
 import random
 
 from blocks import SIZES, block_path
-from node import obj, comp, mesh, ref, r
-from palette import THEMES
+from node import obj, comp, mesh, ref
+from palette import POOL_COLORS, BLOCK_COLORS
 
 Z_MIN, Z_MAX = -36.0, 26.0
-X_LIMIT = 10.0
+X_LIMIT = 11.6
+GAP = 0.22  # between neighbouring blocks
+
+
+def lerp(pair, t):
+    return pair[0] + (pair[1] - pair[0]) * t
+
+
+# Per pool, (easiest, hardest) of each measure, spread over the pool's segments
+# by their difficulty (see DIFFICULTY):
+#   spread  how far the outer edges of twin lanes lie from the middle between
+#           them: an opening of radius 4 takes both edges only from dead
+#           centre when this is just under 4, and never above it; an opening
+#           that has grown (6, then 8) takes them easily
+#   twin    share of the straights that are twin lanes; the others are a
+#           strip along the edge of the track, which asks only that the
+#           player goes all the way over
+#   hold    length of a straight
+#   slope   how steeply the road swings over between straights (sideways
+#           units per unit forward; the hole's quickest is 1, so a player
+#           who turns late stays behind to the end of the swing)
+#   step    spacing of the blocks along a lane
+#   sizes   sizes of the edge strips' blocks (the lanes' are all one size,
+#           so that where they lie decides); shapes of the road's blocks
+# Difficulties below 0 or above 1 reach past the pool's range.
+POOLS = {
+    "simple": dict(spread=(4.4, 4.8), twin=(0.6, 0.8), hold=(12.0, 12.0), slope=(0.9, 1.0), step=(1.25, 1.2),
+                   sizes=("m", "m", "l"), shapes=("cube", "ball", "cylinder")),
+    "middle": dict(spread=(4.2, 4.7), twin=(0.7, 0.9), hold=(12.0, 12.0), slope=(1.0, 1.0), step=(1.2, 1.15),
+                   sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
+    "big": dict(spread=(4.2, 4.8), twin=(0.8, 1.0), hold=(12.0, 12.0), slope=(1.0, 1.0), step=(1.15, 1.1),
+                sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
+}
+
+RADIUS = 4.0  # the opening the segments are laid out for
+TWIN_OUT = 7.0  # centre of twin lanes on a straight
+STRIP = 10.4  # centre of an edge strip
+
+
+def lane_limit(radius):
+    """How far from the middle the hole's centre may go (as the game keeps it)."""
+    return 12 - 0.8 * radius - 0.05
 
 
 class Layout:
@@ -27,189 +80,121 @@ class Layout:
 
     def __init__(self, ground_y):
         self.ground_y = ground_y
-        self.blocks = []  # (x, y, z, edge, color, size)
-        self.groups = []  # variable-block groups: (ptype, rows)
+        self.blocks = []  # (x, y, z, edge, color, size, shape, level)
+        self.groups = []  # variable-block groups: (ptype, rows of (x, z, color))
 
-    def fits(self, x, z, edge, level):
-        if abs(x) > X_LIMIT or z < Z_MIN or z > Z_MAX:
+    def fits(self, x, z, edge, level=0):
+        if abs(x) + edge / 2 > X_LIMIT or z < Z_MIN or z > Z_MAX:
             return False
-        for (bx, by, bz, be, _, _, bl) in self.blocks:
+        for (bx, _, bz, be, _, _, _, bl) in self.blocks:
             if bl != level:
                 continue
-            if abs(bx - x) < (be + edge) / 2 + 0.12 and abs(bz - z) < (be + edge) / 2 + 0.12:
+            if abs(bx - x) < (be + edge) / 2 + GAP / 2 and abs(bz - z) < (be + edge) / 2 + GAP / 2:
                 return False
         return True
 
-    def add(self, x, z, color, size, level=0):
+    def add(self, x, z, color, size, shape="cube", level=0):
         edge = SIZES[size][0]
         if not self.fits(x, z, edge, level):
             return False
         y = self.ground_y + edge / 2 + level * edge
-        self.blocks.append((x, y, z, edge, color, size, level))
+        self.blocks.append((x, y, z, edge, color, size, shape, level))
         return True
 
-    def nodes(self):
-        out = []
-        for i, (x, y, z, _, color, size, _) in enumerate(self.blocks):
-            out.append(ref(block_path(color, size), name="b%d" % i, position=[x, y, z]))
-        return out
+    def reserve(self, x, z, edge):
+        """Keeps room for a block that is not a plain one (a variable cell)."""
+        self.blocks.append((x, self.ground_y + edge / 2, z, edge, None, "m", "cube", 0))
 
 
-def path_band(lay, rng, z0, z1, path, width, spacing, theme, size):
-    """Rows of blocks across a band of `width` centred on x = path(z)."""
-    spacing_along = spacing * (1.0 + 0.6 * (1.0 - min(1.0, width / 6.0)))
-    z = z0
-    row = 0
-    while z <= z1:
-        cx = path(z)
-        count = max(1, int(width / spacing) + 1)
-        start = cx - (count - 1) * spacing / 2
-        for k in range(count):
-            color = theme[(row + k) % len(theme)]
-            lay.add(start + k * spacing, z, color, size)
-        z += spacing_along
-        row += 1
+def twin_centre(half, edge):
+    """Where twin lanes run on a straight: out to the side, but with the outer
+    lane on the ground."""
+    return min(TWIN_OUT, X_LIMIT - edge / 2 - half)
 
 
-def snake(lay, rng, z0, z1, theme, size, difficulty):
-    amp = 2.5 + 5.0 * difficulty
-    period = max(24.0, amp * 2 * math.pi / 0.8)  # steepest slope 2πA/P ≤ 0.8
-    phase = rng.uniform(0, 2 * math.pi)
-    width = 2.0 + 7.0 * difficulty
-    spacing = SIZES[size][0] + 0.5
-    path_band(lay, rng, z0, z1, lambda z: amp * math.sin(phase + 2 * math.pi * (z - z0) / period), width, spacing,
-              theme, size)
-
-
-def zigzag(lay, rng, z0, z1, theme, size, difficulty):
-    span = 3.0 + 5.0 * difficulty
-    slope = 0.6 + 0.3 * difficulty
-    seg = span * 2 / slope
-    start = rng.choice([-1, 1])
-
-    def path(z):
-        t = ((z - z0) % (2 * seg)) / seg
-        x = -span + 2 * span * t if t < 1 else span - 2 * span * (t - 1)
-        return x * start
-
-    spacing = SIZES[size][0] + 0.6
-    path_band(lay, rng, z0, z1, path, 1.5 + 6.0 * difficulty, spacing, theme, size)
-
-
-def cluster(lay, rng, z0, z1, theme, size, difficulty):
-    edge = SIZES[size][0]
-    spacing = edge + 0.3
-    cols = int(4 + 7 * difficulty)
-    rows = max(2, int(min(z1 - z0, 8 + 20 * difficulty) / spacing))
-    cx = rng.uniform(-4, 4) * difficulty
-    for j in range(rows):
-        for i in range(cols):
-            x = cx + (i - (cols - 1) / 2) * spacing
-            lay.add(x, z0 + j * spacing, theme[(i // 2 + j) % len(theme)], size)
-
-
-def rings(lay, rng, z0, z1, theme, size, difficulty):
-    edge = SIZES[size][0]
-    radius = 2.0 + 1.5 * difficulty
-    z = z0 + radius
+def plan_road(rng, p, t):
+    """Straights on alternate sides with swings between them. Returns the
+    road's centre as a function of z and the kind of ground at z ("twin",
+    "strip" or "swing")."""
+    slope = lerp(p["slope"], t)
+    sections = []  # (z0, z1, kind, x0, x1)
+    z, x = Z_MIN, 0.0
+    sections.append((z, z + 2.0, "swing", 0.0, 0.0))
+    z += 2.0
     side = rng.choice([-1, 1])
-    k = 0
-    while z + radius <= z1:
-        cx = side * (2.0 + 3.0 * difficulty) * (1 if k % 2 == 0 else -1)
-        n = max(6, int(2 * math.pi * radius / (edge + 0.4)))
-        for i in range(n):
-            a = 2 * math.pi * i / n
-            lay.add(cx + radius * math.cos(a), z + radius * math.sin(a), theme[k % len(theme)], size)
-        lay.add(cx, z, theme[(k + 1) % len(theme)], size)
-        z += 2 * radius + 3.0 + 2.0 * difficulty
-        k += 1
+    share = lerp(p["twin"], t)
+    straights = 0
+    while z < Z_MAX:
+        # Twin lanes and edge strips mixed evenly in the pool's proportion.
+        kind = "twin" if math.floor((straights + 1) * share) > math.floor(straights * share) else "strip"
+        straights += 1
+        target = side * (twin_centre(lerp(p["spread"], t), 1.0) if kind == "twin" else lane_limit(RADIUS) - 0.3)
+        z1 = z + abs(target - x) / slope
+        sections.append((z, z1, "swing", x, target))
+        z, x = z1, target
+        z1 = z + lerp(p["hold"], t) * rng.uniform(0.8, 1.2)
+        sections.append((z, z1, kind, x, x))
+        z = z1
+        side = -side
+
+    def at(zz):
+        for z0, z1, kind, x0, x1 in sections:
+            if z0 <= zz <= z1:
+                return (x0 if z1 == z0 else x0 + (x1 - x0) * (zz - z0) / (z1 - z0)), kind
+        return sections[-1][4], sections[-1][2]
+
+    return at
 
 
-def chevrons(lay, rng, z0, z1, theme, size, difficulty):
+def lay_road(lay, rng, p, t, colors, group_rows=0):
+    """The road from the start of the segment to its end: twin lanes, in
+    swings and on straights, and edge strips; the last `group_rows` rows are
+    kept for the variable group and returned as (row, x, z) places."""
+    at = plan_road(rng, p, t)
+    half = lerp(p["spread"], t)
+    # One size for the road's blocks: what decides is where they lie.
+    size = "m"
+    strip_size = p["sizes"][rng.randrange(len(p["sizes"]))]
+    shapes = list(p["shapes"])
+    rng.shuffle(shapes)
+    shapes = shapes[:3]
     edge = SIZES[size][0]
-    arm = int(3 + 2 * difficulty)
-    step = edge + 0.4
-    z = z0
-    k = 0
-    cx = rng.uniform(-3, 3) * difficulty
-    while z + arm * step <= z1:
-        lay.add(cx, z + arm * step, theme[k % len(theme)], size)
-        for i in range(1, arm + 1):
-            color = theme[(k + i) % len(theme)]
-            lay.add(cx - i * step, z + (arm - i) * step, color, size)
-            lay.add(cx + i * step, z + (arm - i) * step, color, size)
-        z += arm * step + 2.5
-        k += 1
-
-
-def pyramids(lay, rng, z0, z1, theme, size, difficulty):
-    edge = SIZES[size][0]
-    base = 3 if difficulty < 0.7 else 4
-    step = edge + 0.12
-    z = z0 + base * step / 2
-    k = 0
-    while z + base * step / 2 <= z1:
-        cx = (rng.uniform(-1, 1) * (2 + 3 * difficulty))
-        for level in range(base):
-            n = base - level
-            for i in range(n):
-                for j in range(n):
-                    x = cx + (i - (n - 1) / 2) * step
-                    zz = z + (j - (n - 1) / 2) * step
-                    lay.add(x, zz, theme[(level + k) % len(theme)], size, level)
-        z += base * step + 4.0
-        k += 1
-
-
-def lanes(lay, rng, z0, z1, theme, size, difficulty):
-    """Two lines that swap sides: a hole that weaves between them gets both."""
-    edge = SIZES[size][0]
-    spacing = edge + 0.5
-    offset = 1.5 + 3.5 * difficulty
-    amp = 2.0 + 3.0 * difficulty
-    period = max(30.0, amp * 2 * math.pi / 0.7)
-    z = z0
-    k = 0
-    while z <= z1:
-        cx = amp * math.sin(2 * math.pi * (z - z0) / period)
-        lay.add(cx - offset, z, theme[k % len(theme)], size)
-        lay.add(cx + offset, z, theme[(k + 1) % len(theme)], size)
-        z += spacing
-        k += 1
-
-
-PATTERNS = [snake, zigzag, cluster, rings, chevrons, pyramids, lanes]
-
-# Which patterns each pool draws from, and how long each piece runs.
-POOL_PATTERNS = {
-    "simple": [snake, cluster, chevrons],
-    "middle": [snake, zigzag, cluster, rings, chevrons, lanes],
-    "big": [snake, zigzag, cluster, rings, chevrons, pyramids, lanes],
-}
-
-
-def variable_group(lay, rng, z, theme, ptype, difficulty):
-    """A group of blocks that may change their look when a pool is reused
-    (CubParent on the group, CubeCell on each block)."""
-    edge = SIZES["m"][0]
-    cells = []
-    cols = 4
-    rows = 2
-    cx = rng.uniform(-3, 3) * difficulty
-    spacing = edge + 0.4
-    for j in range(rows):
-        row_cells = []
-        for i in range(cols):
-            x = cx + (i - (cols - 1) / 2) * spacing
-            zz = z + j * spacing
-            if not lay.fits(x, zz, edge, 0):
+    # Rows closer than a block and its clearance (the hardest big segments)
+    # do not fit: every other one is left out, and those lanes are sparser.
+    step = lerp(p["step"], t) * edge
+    rows = int((Z_MAX - Z_MIN - 1) / step)
+    reserved = []
+    for j in range(rows + 1):
+        z = Z_MIN + 0.5 + j * step
+        cx, kind = at(z)
+        row_size = size
+        if kind == "strip":
+            side = math.copysign(1, cx)
+            row_size = strip_size
+            across = (SIZES[strip_size][0] + GAP) / 2
+            xs = [side * (STRIP + d) for d in (-across, across)]
+        else:
+            # Each lane two blocks wide, its outer edge where the opening just reaches.
+            inner = half - (edge + GAP)
+            xs = [cx - half, cx - inner, cx + inner, cx + half]
+        for k, x in enumerate(xs):
+            x = max(-X_LIMIT + edge / 2, min(X_LIMIT - edge / 2, x))
+            if j > rows - group_rows:
+                if lay.fits(x, z, 1.0):
+                    lay.reserve(x, z, 1.0)
+                    reserved.append((j, x, z))
                 continue
-            lay.blocks.append((x, lay.ground_y + edge / 2, zz, edge, theme[(i + j) % 3], "m", 0))
-            lay.blocks.pop()  # reserved below, not a plain block
-            row_cells.append((x, zz, theme[(i + j) % 3]))
-            lay.blocks.append((x, lay.ground_y + edge / 2, zz, edge, "__cell__", "m", 0))
-        cells.append(row_cells)
-    lay.groups.append((ptype, cells))
+            lay.add(x, z, colors[(j // 3 + k // 2) % len(colors)], row_size, shapes[(j // 2 + k // 2) % len(shapes)])
+    return at, reserved
+
+
+def variable_group(lay, reserved, colors, ptype):
+    """A group of blocks that may change their look when a pool is reused
+    (CubParent on the group, CubeCell on each block), in the road's last rows."""
+    rows = {}
+    for j, x, z in reserved:
+        rows.setdefault(j, []).append((x, z, colors[(len(rows) + len(rows[j]) if j in rows else len(rows)) % len(colors)]))
+    lay.groups.append((ptype, [rows[j] for j in sorted(rows)]))
 
 
 def cell_node(name, x, y, z, color_hex, variant_hex):
@@ -225,36 +210,52 @@ def cell_node(name, x, y, z, color_hex, variant_hex):
     ])
 
 
-def build_segment(pool, index, difficulty, seed):
-    from palette import BLOCK_COLORS
+def decoys(lay, rng, at, colors, t):
+    """A few lone blocks off the road, on the side it is not on."""
+    z = Z_MIN + 6.0
+    while z < Z_MAX - 2:
+        cx, kind = at(z)
+        if kind != "swing":
+            lay.add(-math.copysign(rng.uniform(3.0, 8.0), cx), z, colors[1], rng.choice(["s", "m", "l"]),
+                    rng.choice(["ball", "cone", "stack"]))
+        z += rng.uniform(8.0, 12.0) + 4.0 * t
+
+
+# How hard each segment is within its pool (0 easiest, 1 hardest). Difficulty
+# comes in waves, as players like it: hard segments between easier ones
+# rather than a steady climb. The pools are reused (a level from 23 on pairs
+# middle (level - 5) mod 17 with big (level - 27) mod 22), so these are chosen
+# together, such that each stretch of eleven levels asks at least as much of
+# a player as the one before it; the middle pool opens gently (levels 6 to 11).
+DIFFICULTY = {
+    "simple": [0.0, 0.1, 0.2, 0.35, 0.5],
+    "middle": [0.05, -0.13, -0.11, -0.13, -0.2, -0.3, 1.78, 0.46, 0.6, 1.6, 1.6, -0.09, 1.11, -0.21, 0.02, 0.67, 1.5],
+    "big": [0.07, 1.06, -0.03, 0.09, 0.69, 0.23, 1.45, 0.49, 1.02, 0.76, 0.64, 0.45, 0.58, 0.05, 0.63, 1.54, 1.61, 1.47, 0.87, 1.23, 1.42, -0.15],
+}
+
+
+def build_segment(pool, index, t, seed):
     rng = random.Random(seed)
+    p = POOLS[pool]
     ground_y = 0.0 if pool == "simple" else -0.5
     lay = Layout(ground_y)
-    theme = THEMES[(seed + index) % len(THEMES)]
-    sizes = ["m"] if difficulty < 0.25 else (["m", "l"] if difficulty < 0.6 else ["m", "l", "xl", "s"])
-    patterns = POOL_PATTERNS[pool]
-    pieces = 2 if pool == "simple" else (3 if pool == "middle" else 4)
-    length = (Z_MAX - Z_MIN) / pieces
+    palette = POOL_COLORS[pool]
+    colors = [palette[(index + k) % len(palette)] for k in range(3)]
     ptype = {"simple": 1, "middle": 2, "big": 3}[pool]
-    for p in range(pieces):
-        z0 = Z_MIN + p * length + 1.0
-        z1 = z0 + length - 2.5
-        pattern = patterns[rng.randrange(len(patterns))]
-        size = sizes[rng.randrange(len(sizes))]
-        if pattern is pyramids and size == "xl":
-            size = "l"
-        pattern(lay, rng, z0, z1, theme, size, difficulty)
-    if pool != "simple" and index % 2 == 1:
-        variable_group(lay, rng, Z_MAX - 3.0, theme, ptype, difficulty)
+    with_group = pool != "simple" and index % 2 == 1
+    at, reserved = lay_road(lay, rng, p, t, colors, group_rows=4 if with_group else 0)
+    decoys(lay, rng, at, colors, t)
+    if with_group:
+        variable_group(lay, reserved, colors, ptype)
 
     children = []
-    plain = [b for b in lay.blocks if b[4] != "__cell__"]
-    for i, (x, y, z, _, color, size, _) in enumerate(plain):
-        children.append(ref(block_path(color, size), name="b%d" % i, position=[x, y, z]))
+    plain = [b for b in lay.blocks if b[4] is not None]
+    for i, (x, y, z, _, color, size, shape, _) in enumerate(plain):
+        children.append(ref(block_path(color, size, shape), name="b%d" % i, position=[x, y, z]))
     for g, (ptype_value, rows) in enumerate(lay.groups):
         row_nodes = []
         for j, row in enumerate(rows):
-            cells = [cell_node("Cell%d" % k, x, lay.ground_y + 0.5, z, BLOCK_COLORS[c], BLOCK_COLORS[theme[2]])
+            cells = [cell_node("Cell%d" % k, x, lay.ground_y + 0.5, z, BLOCK_COLORS[c], BLOCK_COLORS[colors[2]])
                      for k, (x, z, c) in enumerate(row)]
             row_nodes.append(obj(name="Row%d" % j, children=cells))
         children.append(obj(name="Variable%d" % g, components=[comp("CubParent", PType=ptype_value)],
@@ -269,12 +270,18 @@ def all_segments():
     """Resource path -> template, and the block count of each segment."""
     out = {}
     counts = {}
-    pools = [("simple", "Simple", 5, 0.0, 0.2), ("middle", "Middle", 17, 0.2, 0.6), ("big", "Big", 22, 0.6, 1.0)]
-    for pool, folder, n, d0, d1 in pools:
+    for pool, folder, n in [("simple", "Simple", 5), ("middle", "Middle", 17), ("big", "Big", 22)]:
         for i in range(1, n + 1):
-            difficulty = d0 + (d1 - d0) * (i - 1) / max(1, n - 1)
+            t = DIFFICULTY[pool][i - 1]
             seed = 1000 * len(pool) + i
-            name, root, count = build_segment(pool, i, difficulty, seed)
+            name, root, count = build_segment(pool, i, t, seed)
             out["Prefabs/Props/%s/%s.json" % (folder, name)] = root
             counts[name] = count
     return out, counts
+
+
+if __name__ == "__main__":
+    _, counts = all_segments()
+    for pool in ("simple", "middle", "big"):
+        values = [v for k, v in counts.items() if k.startswith(pool)]
+        print("%-6s %s" % (pool, values))
