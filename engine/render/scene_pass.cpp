@@ -61,47 +61,39 @@ void Renderer::Impl::Gather(World& w) {
   items.clear();
   holes.clear();
   sun = {};
-  for (Light* l : w.FindAll<Light>()) {
-    if (!l->isActiveAndEnabled() || l->type != LightType::Directional) continue;
-    sun.present = true;
-    sun.towardsLight = -glm::normalize(l->transform().forward());
-    sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-    sun.shadows = l->shadows && l->shadowStrength > 0;
-    sun.shadowStrength = std::clamp(l->shadowStrength, 0.0f, 1.0f);
-    break;
+  ++frame;
+  // The first directional light in the tree lights the scene.
+  const Light* light = nullptr;
+  for (const Light* l : w.Live<Light>()) {
+    if (l->type != LightType::Directional) continue;
+    if (!light || w.TreeOrderLess(l->object(), light->object())) light = l;
   }
-  for (MeshRenderer* r : w.FindAll<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    DrawItem item;
-    item.mesh = Mesh(r->mesh);
-    if (!item.mesh) continue;
-    item.program = Program(r->material.shader);
-    if (!item.program) {
-      if (warned.insert("shader:" + r->material.shader).second) {
-        WriteLog(LogSeverity::Warning, "shader '" + r->material.shader + "' unusable; drawn with Mobile/Diffuse");
-      }
-      item.program = Program("Mobile/Diffuse");
-      if (!item.program) continue;
-    }
+  if (light) {
+    sun.present = true;
+    sun.towardsLight = -glm::normalize(light->transform().forward());
+    sun.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+    sun.shadows = light->shadows && light->shadowStrength > 0;
+    sun.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+  }
+  if (meshVersion != MeshLibrary::version()) itemCache.clear();  // its meshes are gone
+  items.reserve(w.Live<MeshRenderer>().size());
+  for (const MeshRenderer* r : w.Live<MeshRenderer>()) {
+    const DrawItem* resolved = Resolve(*r);
+    if (!resolved) continue;
+    DrawItem& item = items.emplace_back(*resolved);
     const SceneObject& o = r->object();
-    item.texture = TextureFor(r->material.texture);
+    // What changes without a trace is read every frame: cheap fields only.
     item.queue = r->material.renderQueue;
     const int shaderQueue = item.program->shader->state().queue;
     if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
     item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                                      (o.GetComponent<GroundSurface>() ? kGround : 0));
-    item.model = o.transform().localToWorld();
+                                      (resolved->flags & kGround));
     item.color = ToVec4(r->material.color);
-    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
-    item.radius = item.mesh->radius() * MaxScale(item.model);
-    const Mat3 m(item.model);
-    const Vec3 e = item.mesh->extents();
-    item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
-    items.push_back(item);
   }
-  for (HoleOpening* h : w.FindAll<HoleOpening>()) {
-    if (!h->isActiveAndEnabled()) continue;
+  // Renderers gone for a while give their entries back.
+  if (frame % 600 == 0) std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
+  for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
     hole.position = h->transform().position();
     hole.radius = h->worldRadius();
@@ -112,6 +104,54 @@ void Renderer::Impl::Gather(World& w) {
     hole.layerBit = 1u << (static_cast<unsigned>(h->object().layer()) & 31u);
     if (hole.radius > 0) holes.push_back(hole);
   }
+}
+
+// The mesh, program, texture and world bounds of a renderer: looked up
+// again only when its names or components change, and the bounds only when
+// its transform moved.
+const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
+  const SceneObject& o = r.object();
+  CachedItem& c = itemCache[r.id().index];
+  c.lastFrame = frame;
+  const bool same = c.generation == r.id().generation && c.components == o.components().size() &&
+                    c.mesh == r.mesh && c.shader == r.material.shader && c.texture == r.material.texture;
+  if (!same) {
+    c.generation = r.id().generation;
+    c.components = o.components().size();
+    c.mesh = r.mesh;
+    c.shader = r.material.shader;
+    c.texture = r.material.texture;
+    c.transformVersion = 0;
+    c.item = {};
+    c.drawable = false;
+    DrawItem& item = c.item;
+    item.mesh = Mesh(r.mesh);
+    if (!item.mesh) return nullptr;
+    item.program = Program(r.material.shader);
+    if (!item.program) {
+      if (warned.insert("shader:" + r.material.shader).second) {
+        WriteLog(LogSeverity::Warning, "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
+      }
+      item.program = Program("Mobile/Diffuse");
+      if (!item.program) return nullptr;
+    }
+    item.texture = TextureFor(r.material.texture);
+    item.flags = o.GetComponent<GroundSurface>() ? kGround : 0;
+    c.drawable = true;
+  }
+  if (!c.drawable) return nullptr;
+  const uint64_t version = o.transform().worldVersion();
+  if (c.transformVersion != version || version == 0) {
+    DrawItem& item = c.item;
+    item.model = o.transform().localToWorld();
+    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
+    item.radius = item.mesh->radius() * MaxScale(item.model);
+    const Mat3 m(item.model);
+    const Vec3 e = item.mesh->extents();
+    item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
+    c.transformVersion = version;
+  }
+  return &c.item;
 }
 
 void Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
@@ -374,10 +414,18 @@ void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraV
       return glm::distance(a->center, v.position) > glm::distance(b->center, v.position);
     });
   } else {
-    // Nearest first inside each batch, so hidden pixels fail the depth test early.
+    // Nearest first inside each batch, so hidden pixels fail the depth test
+    // early. Ground lies in layers (the street under the pavement under a
+    // park's lawn and paths): the top layer goes first, so the pixels of the
+    // ones below it are only depth-tested, not shaded.
+    const bool ground = (list.front()->flags & kGround) != 0;
     std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
       if (BatchKeyLess(a, b)) return true;
       if (BatchKeyLess(b, a)) return false;
+      if (ground) {
+        const float ta = a->center.y + a->extents.y, tb = b->center.y + b->extents.y;
+        if (ta != tb) return ta > tb;
+      }
       return glm::dot(a->center - v.position, a->center - v.position) <
              glm::dot(b->center - v.position, b->center - v.position);
     });
