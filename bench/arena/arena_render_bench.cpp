@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   const double cpuStart = cpuMs();
   std::vector<double> times, gather, shadow, scene, ui, effects, update;
   times.reserve(static_cast<size_t>(frames));
-  double meshes = 0, casters = 0;
+  double meshes = 0, casters = 0, triangles = 0, shadowTriangles = 0;
   for (int i = 0; i < frames && sinkhole::ArenaDirector::Instance()->phase() == Phase::Running; ++i) {
     const auto t0 = Clock::now();
     frame();
@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
     update.push_back(times.back() - st.gatherMs - st.shadowMs - st.sceneMs - st.uiMs - st.effectsMs);
     meshes += st.instances;
     casters += st.shadowCasters;
+    triangles += st.triangles;
+    shadowTriangles += st.shadowTriangles;
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
   const engine::RenderStats& st = out->renderer().stats();
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
       options.finishPhases ? " (each part finished)" : "", Percentile(gather, 0.5), Percentile(shadow, 0.5),
       Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), Percentile(update, 0.5), meshes / n,
       casters / n, st.drawCalls);
+  std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n, shadowTriangles / n);
   if (still > 0) {
     std::vector<double> drawn;
     for (int i = 0; i < still; ++i) {

@@ -75,7 +75,6 @@ Renderer::Impl::Impl(RendererOptions o) : options(o), renderScale(std::clamp(o.r
   const std::string renderer = name ? name : "";
   software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
   softShadows = options.softShadows < 0 ? !software : options.softShadows > 0;
-  instanceBuffer = gl::MakeBuffer();
   emptyVao = gl::MakeVertexArray();
   ui = std::make_unique<UiPass>(*this);
 }
@@ -136,6 +135,7 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     WriteLog(LogSeverity::Warning, "an effect kept temporary pictures past the frame; taken back");
   }
   stats.pictures = static_cast<int>(targets.size());
+  streams.EndFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   world = nullptr;
 }

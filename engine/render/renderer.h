@@ -30,6 +30,8 @@ struct RenderStats {
   int instances = 0;     // scene meshes drawn, all cameras
   int culled = 0;        // scene meshes outside a camera's view
   int shadowCasters = 0;
+  int triangles = 0;        // scene meshes, all cameras
+  int shadowTriangles = 0;  // shadow casters
   int holes = 0;
   int uiElements = 0;
   int pictures = 0;  // render targets held for cameras and effects

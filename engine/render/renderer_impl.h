@@ -140,7 +140,7 @@ struct Renderer::Impl {
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);
-  void UploadInstances(const std::vector<gl::Instance>& instances);
+  GLuint UploadInstances(const std::vector<gl::Instance>& instances);
   void SetSceneUniforms(const gl::Program& p, const render_detail::CameraView& view);
   void DrawSky(const Color& color);
 
@@ -170,7 +170,7 @@ struct Renderer::Impl {
   std::map<int, std::unique_ptr<gl::GpuMesh>> rings;
   uint64_t meshVersion = 0;
   std::set<std::string, std::less<>> warned;
-  gl::Buffer instanceBuffer;
+  gl::StreamBuffers streams;  // instances and UI vertices of this frame
   gl::VertexArray emptyVao;
 
   gl::Texture shadowDepth;
@@ -192,6 +192,7 @@ struct Renderer::Impl {
   // programs whose camera uniforms are set.
   const render_detail::CameraView* scenePass = nullptr;
   bool shadowsInPass = false;
+  bool inShadowPass = false;  // drawing the shadow map (for the triangle counts)
   std::set<const gl::Program*> preparedPrograms;
   RenderTexture depthNormals;
   // The last effect of a camera draws straight into the camera's part of the

@@ -154,10 +154,8 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
   return &c.item;
 }
 
-void Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::Instance)), instances.data(),
-               GL_STREAM_DRAW);
+GLuint Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
+  return streams.Upload(instances.data(), instances.size() * sizeof(gl::Instance));
 }
 
 // Draws items in runs that share program, mesh and texture, one instanced
@@ -170,7 +168,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
   instanceData.clear();
   instanceData.reserve(list.size());
   for (const DrawItem* i : list) instanceData.push_back({i->model, i->color});
-  UploadInstances(instanceData);
+  const GLuint buffer = UploadInstances(instanceData);
   const gl::Program* current = nullptr;
   size_t start = 0;
   while (start < list.size()) {
@@ -199,8 +197,9 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       glBindTexture(GL_TEXTURE_2D, first.texture);
       glActiveTexture(GL_TEXTURE0);
     }
-    first.mesh->BindInstances(instanceBuffer.get(), start);
+    first.mesh->BindInstances(buffer, start);
     first.mesh->DrawInstanced(static_cast<int>(end - start));
+    (inShadowPass ? stats.shadowTriangles : stats.triangles) += first.mesh->triangles() * static_cast<int>(end - start);
     ++stats.drawCalls;
     start = end;
   }
@@ -340,10 +339,12 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_FRONT);
+  inShadowPass = true;
   DrawBatches(closedCasters, caster);
   glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   DrawBatches(openCasters, caster);
+  inShadowPass = false;
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }
@@ -490,7 +491,7 @@ void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const 
     const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius * 2, 1, h->radius * 2));
     discs.push_back({m, Vec4(1)});
   }
-  UploadInstances(discs);
+  const GLuint buffer = UploadInstances(discs);
   glEnable(GL_STENCIL_TEST);
   glStencilMask(0xFF);
   glStencilFunc(GL_ALWAYS, 1, 0xFF);
@@ -501,7 +502,7 @@ void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const 
   glDisable(GL_CULL_FACE);
   mask->passes[0]->Use();
   mask->passes[0]->Set("u_viewProj", v.viewProj);
-  disc->BindInstances(instanceBuffer.get(), 0);
+  disc->BindInstances(buffer, 0);
   disc->DrawInstanced(static_cast<int>(discs.size()));
   ++stats.drawCalls;
   glBindVertexArray(0);
@@ -524,12 +525,15 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
   const gl::Program& p = *pitProgram->passes[0];
   p.Use();
   p.Set("u_viewProj", v.viewProj);
+  std::vector<gl::Instance> pits;
   for (const HoleItem* h : visible) {
-    const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius));
-    UploadInstances({{m, Vec4(1)}});
-    p.Set("u_pitColor", ToVec4(h->pitColor));
-    p.Set("u_rimColor", ToVec4(h->rimColor));
-    pit->BindInstances(instanceBuffer.get(), 0);
+    pits.push_back({glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius)), Vec4(1)});
+  }
+  const GLuint buffer = UploadInstances(pits);
+  for (size_t i = 0; i < visible.size(); ++i) {
+    p.Set("u_pitColor", ToVec4(visible[i]->pitColor));
+    p.Set("u_rimColor", ToVec4(visible[i]->rimColor));
+    pit->BindInstances(buffer, i);
     pit->DrawInstanced(1);
     ++stats.drawCalls;
   }
