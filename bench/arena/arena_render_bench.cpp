@@ -142,13 +142,21 @@ int main(int argc, char** argv) {
   std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n, shadowTriangles / n);
   if (still > 0) {
     std::vector<double> drawn;
+    gather.clear(), shadow.clear(), scene.clear(), ui.clear();
     for (int i = 0; i < still; ++i) {
       const auto t0 = Clock::now();
       out->DrawOnly(world);
       glFinish();
       drawn.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      const engine::RenderStats& s = out->renderer().stats();
+      gather.push_back(s.gatherMs);
+      shadow.push_back(s.shadowMs);
+      scene.push_back(s.sceneMs);
+      ui.push_back(s.uiMs);
     }
-    std::printf("  the last frame drawn %d more times: median %.2f ms\n", still, Percentile(drawn, 0.5));
+    std::printf("  the last frame drawn %d more times: median %.2f ms (gather %.2f, shadow map %.2f, scene %.2f, UI %.2f)\n",
+                still, Percentile(drawn, 0.5), Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5),
+                Percentile(ui, 0.5));
   }
   sinkhole::ShutdownGame();
   std::filesystem::remove_all(dir);
