@@ -4,7 +4,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/platform/random.h"
 #include "framework/ui/joystick.h"
+#include "game/flow/common_data.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/screens/ui_arena_play_panel.h"
@@ -36,7 +38,9 @@ void ArenaBot::Update() {
   sinceThink_ += object().world().time().deltaTime;
   if (sinceThink_ >= ThinkInterval) {
     sinceThink_ = 0;
-    heading_ = ChooseHeading(*player);
+    // Now and then the thumb is off the stick for a moment, as a player's
+    // is who looks round the screen; the hole stands still meanwhile.
+    heading_ = engine::Random::Range(0, 100) < PausePercent ? Vec3(0) : ChooseHeading(*player);
   }
   if (glm::length(heading_) < 1e-5f) return;
   vorn::JoystickData data;
@@ -59,7 +63,7 @@ Vec3 ArenaBot::ChooseHeading(const Player& player) const {
   Vec3 heading = Flee(player);
   Vec3 target;
   if (glm::length(heading) < 1e-5f) {
-    if (Hunt(player, target) || BestBuilding(player, target)) {
+    if (Hunt(player, target) || NearestBuilding(player, target)) {
       heading = Normalized(Flat(target) - me);
     } else {
       heading = Normalized(-me);  // nothing near: towards the middle of the city
@@ -89,7 +93,7 @@ bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();
-    if (!other || other->IsDead || other->RoleLevel >= player.RoleLevel) continue;
+    if (!other || other->IsDead || other->RoleLevel >= player.RoleLevel || !other->FairGameFor(player)) continue;
     const float distance = glm::distance(me, Flat(other->transform().position()));
     if (distance < best) {
       best = distance;
@@ -100,18 +104,25 @@ bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   return found;
 }
 
-// Points per unit of way: a building it fits, standing (not falling), worth
-// its score over the distance to it.
-bool ArenaBot::BestBuilding(const Player& player, Vec3& target) {
+// What a thumb on the screen sees: the picture widens as the camera draws
+// back with the hole's growth.
+float ArenaBot::SightOf(const Player& player) { return 16 + 1.2f * player.HoleRadius; }
+
+// The nearest building in sight that surely fits, standing (not falling):
+// what a player goes for, rather than the one worth most for the way.
+bool ArenaBot::NearestBuilding(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
-  const float fits = player.HoleRadius * 0.95f;
+  const float fits = player.HoleRadius * SureFit;
+  const float sight = SightOf(player);
   float best = 0;
   for (const auto& ref : SceneTools::Buildings) {
     const BaseBuilding* b = ref.get();
     if (!b || b->EateSize > fits || !b->object().activeInHierarchy()) continue;
     const Vec3 p = b->transform().position();
     if (p.y < -0.5f) continue;
-    const float value = static_cast<float>(b->Score) / (glm::distance(me, Flat(p)) + 3);
+    const float distance = glm::distance(me, Flat(p));
+    if (distance > sight) continue;
+    const float value = 1 / (distance + 3);
     if (value > best) {
       best = value;
       target = p;

@@ -5,16 +5,25 @@
 
 namespace sinkhole {
 
+class BaseHole;
 class Player;
 
 // Plays the player's hole in an arena match through the stick's callback, as
 // a thumb would: runs from larger holes close by, hunts smaller ones in
-// reach, and otherwise heads for the building worth most for the way there.
+// reach, otherwise heads for the nearest building in sight that plainly fits,
+// and now and then rests.
 class ArenaBot final : public engine::Component {
  public:
   // Seconds between two looks around; the hole keeps its heading in between.
   static constexpr float ThinkInterval = 0.2f;
-  static constexpr float HuntDistance = 25;
+  // It plays as a fair player, not an all-seeing one: it goes for what
+  // plainly fits (at most this share of its opening) among what is on the
+  // screen, and hunts only smaller holes close by. Played at its best it
+  // would outgrow every rival and win each match by a mile.
+  static constexpr float SureFit = 0.5f;
+  // Chance in percent, at each look round, that the thumb rests for one look.
+  static constexpr int PausePercent = 25;
+  static constexpr float HuntDistance = 10;
 
   void Update() override;
 
@@ -24,7 +33,8 @@ class ArenaBot final : public engine::Component {
  private:
   static engine::Vec3 Flee(const Player& player);
   static bool Hunt(const Player& player, engine::Vec3& target);
-  static bool BestBuilding(const Player& player, engine::Vec3& target);
+  static float SightOf(const Player& player);
+  static bool NearestBuilding(const Player& player, engine::Vec3& target);
   static engine::Vec3 AwayFromEdge(const Player& player, engine::Vec3 heading);
 
   float sinceThink_ = ThinkInterval;

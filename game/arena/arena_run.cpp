@@ -97,6 +97,10 @@ std::string ArenaRun::ReportJson() const {
   j["place"] = over ? director->PlayerPlace() : PlayerPool::GetPlayerRank() + 1;
   j["seconds"] = std::round(static_cast<double>(director->SecondsPlayed()) * 100) / 100;
   j["frames"] = director->FramesPlayed();
+  // Who swallowed whom, in order: how often one hole took the same other.
+  nlohmann::ordered_json swallows = nlohmann::ordered_json::array();
+  for (const auto& s : director->Swallows()) swallows.push_back({{"hunter", s.hunter}, {"prey", s.prey}});
+  j["swallows"] = swallows;
   return j.dump();
 }
 

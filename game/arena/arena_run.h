@@ -29,7 +29,7 @@ class ArenaRun final : public engine::Component {
   void Update() override;
 
   // {"kind", "GameMode", "holes", "ranking": [{"name", "score", "level",
-  // "kills"}], "place", "seconds", "frames"}
+  // "kills"}], "place", "seconds", "frames", "swallows": [{"hunter", "prey"}]}
   std::string ReportJson() const;
 
  private:

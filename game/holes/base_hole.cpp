@@ -185,6 +185,13 @@ void BaseHole::ActiveHuangguan(bool state) {
   if (SceneObject* crown = TrHuangguan.get(); crown && crown->activeSelf() != state) crown->SetActive(state);
 }
 
+// ReviveTime counts down from the moment the hole came back and goes on
+// below zero, so it also tells how long ago that was.
+bool BaseHole::FairGameFor(const BaseHole& hunter) const {
+  if (IsDead || ReviveTime > 0) return false;
+  return AttackPlayer.get() != &hunter || CommonData::ReviveTime - ReviveTime >= GraceSeconds;
+}
+
 void BaseHole::ShowAlive(bool alive) {
   if (SceneObject* opening = TrHole.get()) opening->SetActive(alive);
   if (SceneObject* effect = Effect.get()) effect->SetActive(alive);

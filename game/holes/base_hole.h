@@ -57,6 +57,10 @@ class BaseHole : public engine::Component {
   // Told of every swallow of a match (the arena's director keeps the feed).
   static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
 
+  // Seconds after coming back during which the hole that swallowed this one
+  // leaves it alone, so that it gets a fair chance to grow again.
+  static constexpr float GraceSeconds = 30;
+
   static constexpr int MaxLevel = 20;
   static constexpr float ArenaHalfSize = 125;
   static float NeedExpOf(int level) { return 5.0f * static_cast<float>(level) + 5; }
@@ -73,6 +77,9 @@ class BaseHole : public engine::Component {
   void AddTrigger();
   virtual void KillRole(BaseHole& deadHole);
   void ActiveHuangguan(bool state);
+  // Whether `hunter` may go after this hole now: not while it cannot be
+  // swallowed (just back), nor during its grace after `hunter` swallowed it.
+  bool FairGameFor(const BaseHole& hunter) const;
   virtual void Dead();
 
  protected:

@@ -29,7 +29,15 @@ void Robot::OnStart() {
 }
 
 void Robot::Update() {
-  if (!CommonData::GameStart || IsDead) return;
+  if (!CommonData::GameStart) return;
+  if (IsDead) {
+    comingBack_ = true;
+    return;
+  }
+  if (comingBack_) {
+    comingBack_ = false;
+    RunFrom(BaseHole::AttackPlayer.get());
+  }
   BaseHole::Update();
   const float dt = object().world().time().deltaTime;
   CheckStuck(dt);
@@ -57,7 +65,10 @@ void Robot::CheckStuck(float dt) {
 void Robot::SetAction() {
   const Player* player = _player.get();
   const Robot* first = PlayerPool::GetFirstRobot();
-  if (player && first && first->Score < player->Score && first->RoleName != RoleName) {
+  // Only a rival that can swallow the best one joins the hunt: a smaller one
+  // would run into its opening and feed it.
+  if (player && first && first->Score < player->Score && first->RoleName != RoleName &&
+      first->RoleLevel < RoleLevel) {
     Target = &first->object();
     ActionLimitTime = HuntLeaderTime;
     return;
@@ -94,12 +105,36 @@ void Robot::Walk() {
   TargetPosition = {p.x + static_cast<float>(a), 0, p.z + static_cast<float>(b)};
 }
 
+// Back where it was swallowed, inside the opening that took it: its seconds
+// of double speed are spent getting away from that hole, not on the action
+// it had before.
+void Robot::RunFrom(const BaseHole* hunter) {
+  const Vec3 p = transform().position();
+  Vec3 away = hunter ? p - hunter->transform().position() : Vec3(0);
+  away.y = 0;
+  if (glm::length(away) < 0.5f) {
+    const float a = static_cast<float>(engine::Random::Range(0, 360)) * engine::kDeg2Rad;
+    away = {std::sin(a), 0, std::cos(a)};
+  }
+  away = glm::normalize(away);
+  // A goal past the edge would pin it to the boundary: on that axis it
+  // doubles back a little instead.
+  const float edge = ArenaHalfSize - HoleRadius - 5;
+  Vec3 goal = p + away * RunAwayDistance;
+  if (std::fabs(goal.x) > edge) goal.x = p.x - away.x * RunAwayDistance * 0.3f;
+  if (std::fabs(goal.z) > edge) goal.z = p.z - away.z * RunAwayDistance * 0.3f;
+  Target.reset();
+  TargetPosition = {goal.x, 0, goal.z};
+  ActionLimitTime = CommonData::ReviveTime;
+  NextTime = 0;
+}
+
 SceneObject* Robot::GetNearestPlayer() {
   const Vec3 p = transform().position();
   std::vector<DistanceData> near;
   for (const engine::Ref<BaseHole>& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* hole = ref.get();
-    if (!hole || hole->IsDead) continue;
+    if (!hole || (hole != this && !hole->FairGameFor(*this))) continue;
     const float d = glm::distance(p, hole->transform().position());
     if (d < CommonData::EateDistance) near.push_back({&hole->object(), d});
   }
@@ -123,7 +158,9 @@ SceneObject* Robot::GetNearestBuilding() {
   });
   for (const engine::Ref<BaseBuilding>& b : CouldEateBuildings) {
     SceneObject& o = b->object();
-    if (IsLocked(o)) continue;
+    // One already sinking is some hole's: going for it would only lead into
+    // that opening, most often a larger hole's.
+    if (IsLocked(o) || o.transform().position().y < SinkingBelow) continue;
     candidates.push_back({&o, glm::distance(p, o.transform().position())});
   }
   SortByDistance(candidates);

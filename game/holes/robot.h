@@ -46,6 +46,10 @@ class Robot final : public BaseHole {
   static constexpr float WanderTime = 3;
   static constexpr float StuckCheckInterval = 0.2f;
   static constexpr float StuckTolerance = 0.1f;
+  // How far a rival that has come back heads away from the hole that swallowed it.
+  static constexpr float RunAwayDistance = 60;
+  // A building lower than this has been claimed and is falling into a hole.
+  static constexpr float SinkingBelow = -0.25f;
 
   void OnCreate() override;
   void OnStart() override;
@@ -64,9 +68,11 @@ class Robot final : public BaseHole {
   void CheckStuck(float dt);
   void MoveToTarget(float dt);
   void StayNearTarget(const engine::Vec3& direction, float dt);
+  void RunFrom(const BaseHole* hunter);
   void Lock(engine::SceneObject* target);
   bool IsLocked(const engine::SceneObject& o) const;
   static void SortByDistance(std::vector<DistanceData>& candidates);
+  bool comingBack_ = false;
 };
 
 }  // namespace sinkhole

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/scene/hole_opening.h"
 #include "engine/tween/tween.h"
 #include "framework/core/event.h"
@@ -90,6 +91,8 @@ void GKPlayer::AddSkin(const std::string& skinStr, const std::string& skinName, 
 void GKPlayer::AddScore(int score) {
   Score += score;
   SumScore += score;
+  const engine::Time& time = object().world().time();
+  swallowPop_.Play(ClipsManager::SwallowClips, time.time, time.frameCount);
   vorn::EventControl::Dispatch(this, EventMesg::Game_AddScore, score);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "presentation/sound/swallow_pop.h"
 
 namespace sinkhole {
 
@@ -39,6 +40,9 @@ class GKPlayer final : public engine::Component {
 
   // Sideways limit of the hole's centre for its radius.
   static float LaneLimit(float radius) { return 12 - 0.8f * radius; }
+
+ private:
+  SwallowPop swallowPop_;
 };
 
 }  // namespace sinkhole

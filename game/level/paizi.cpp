@@ -49,7 +49,7 @@ void Paizi::Update() {
     Anim();
   }
   if (SceneObject* lab = FinishLab.get()) {
-    if (dz < 100) {
+    if (dz < kCountingDistance) {
       const char* colour = hole->Score < MaxScore ? "<color=#ff0000>" : "<color=#00ff00>";
       SetLabelText(*lab, colour + std::to_string(hole->Score) + "</color>/" + std::to_string(MaxScore));
     } else {

@@ -14,6 +14,9 @@ class GKPlayer;
 // segment, and judges the segment when the hole reaches it.
 class Paizi final : public engine::Component {
  public:
+  // How far ahead of the hole a board counts its blocks aloud.
+  static constexpr float kCountingDistance = 100;
+
   int MaxScore = 10;  // blocks needed to pass
   int SumScore = 0;   // scoring blocks of the segment
   bool IsResult = false;

@@ -17,6 +17,7 @@
 #include "game/holes/player_pool.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
+#include "game/level/paizi.h"
 #include "game/screens/screen_util.h"
 #include "game/screens/ui_gk_resurrect_panel.h"
 #include "game/screens/ui_result_panel.h"
@@ -39,6 +40,7 @@ void UiGKPlayPanel::OnCreate() {
   TrTop = FindChild(root, "TrTop");
   TrBottom = FindChild(root, "TrBottom");
   TrTips = FindChild(root, "TrTips");
+  TrBoardCount = FindChild(root, "TrBoardCount");
   CurLab = ChildText(root, "CurLab");
   NextLab = ChildText(root, "NextLab");
   if (SceneObject* tips = TrTips.get()) tipsStart_ = tips->transform().localPosition();
@@ -94,7 +96,43 @@ void UiGKPlayPanel::Update() {
   if (GKMapTool::Progress >= 1) {
     if (engine::Image* next = NextImg.get(); next && CurImg) next->color = CurImg->color;
   }
+  ShowBoardCount();
   SteerWithKeys();
+}
+
+namespace {
+// The board that counts the hole's blocks now, as the board itself decides:
+// the first one not yet judged, within its counting distance.
+const Paizi* CountingBoard(const GKPlayer& hole) {
+  const GKMapTool* map = SceneMgr::Instance()->MapTool.get();
+  const SceneObject* boards = map ? map->TrPaizis.get() : nullptr;
+  if (!boards || !CommonData::GameStart) return nullptr;
+  const float z = hole.transform().position().z;
+  for (const SceneObject* child : boards->children()) {
+    const Paizi* board = child->GetComponent<Paizi>();
+    if (!board || board->IsResult) continue;
+    return std::fabs(board->transform().position().z - z) < Paizi::kCountingDistance ? board : nullptr;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void UiGKPlayPanel::ShowBoardCount() {
+  SceneObject* count = TrBoardCount.get();
+  if (!count) return;
+  const GKPlayer* hole = PlayerPool::GkPlayer();
+  const Paizi* board = hole ? CountingBoard(*hole) : nullptr;
+  if (count->activeSelf() != (board != nullptr)) count->SetActive(board != nullptr);
+  if (!board || (hole->Score == shownScore_ && board->MaxScore == shownNeeded_)) return;
+  shownScore_ = hole->Score;
+  shownNeeded_ = board->MaxScore;
+  const std::string needed = "/" + std::to_string(board->MaxScore);
+  const std::string score = std::to_string(hole->Score);
+  // The board's colours: red until enough, then green.
+  const char* colour = hole->Score < board->MaxScore ? "<color=#ff8787>" : "<color=#8ce99a>";
+  for (engine::Text* label : count->GetComponentsInChildren<engine::Text>(true)) {
+    label->text = label->object().name() == "Face" ? colour + score + "</color>" + needed : score + needed;
+  }
 }
 
 // The desktop's arrow keys count as a drag of kKeyDrag pixels a frame;

@@ -29,6 +29,9 @@ class UiGKPlayPanel final : public vorn::UiPanel {
   static constexpr float kKeyDrag = 8;
 
   engine::Ref<engine::SceneObject> DragImg, OperateTips, TrTop, TrBottom, TrTips;
+  // The count of the signboard ahead, written on the progress bar while the
+  // board counts: the board's own count passes under the bar on its way in.
+  engine::Ref<engine::SceneObject> TrBoardCount;
   engine::Ref<engine::Image> Img_Progress, CurImg, NextImg;
   engine::Ref<engine::Text> CurLab, NextLab;
   float Dir = 0;
@@ -52,10 +55,12 @@ class UiGKPlayPanel final : public vorn::UiPanel {
  private:
   void ShowLevel();
   void SteerWithKeys();
+  void ShowBoardCount();
   static void StopSteering();
   engine::Vec3 tipsStart_{0, 0, 0};
   bool keySteering_ = false;
   bool leaving_ = false;
+  int shownScore_ = -1, shownNeeded_ = -1;
 };
 
 }  // namespace sinkhole

@@ -9,6 +9,7 @@
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_setting_panel.h"
 #include "game/skins/ui_skin_panel.h"
+#include "presentation/language/mul_language.h"
 #include "services/services.h"
 
 namespace sinkhole {
@@ -24,7 +25,9 @@ void UiMenuPanel::OnCreate() {
   TrRight = FindChild(root, "TrRight");
   TrLeft = FindChild(root, "TrLeft");
   TrBottom = FindChild(root, "TrBottom");
+  TrTitle = FindChild(root, "TrTitle");
   Lab_Coin = ChildText(root, "Lab_Coin");
+  Lab_Level = ChildText(root, "Lab_Level");
   UMManager::Event(UMEvent::Login);
 }
 
@@ -32,7 +35,7 @@ void UiMenuPanel::Show() {
   UiPanel::Show();
   shown_ = true;
   for (SceneObject* group :
-       {TrLeftTop.get(), TrRightTop.get(), TrRight.get(), TrLeft.get(), TrBottom.get()}) {
+       {TrLeftTop.get(), TrRightTop.get(), TrRight.get(), TrLeft.get(), TrBottom.get(), TrTitle.get()}) {
     if (!group) continue;
     // A slide-out still running must not finish over the slide-in.
     engine::tween::Kill(*group);
@@ -45,6 +48,8 @@ void UiMenuPanel::Show() {
     }
   }
   SetText(Lab_Coin.get(), std::to_string(CommonData::UserData.Coin));
+  SetText(Lab_Level.get(),
+          MulLanguage::GetStr({"关卡 ", "Level ", "レベル "}) + std::to_string(CommonData::UserData.Level));
   VornAdManager::Instance()->ShowBanner();
 }
 
@@ -52,7 +57,7 @@ void UiMenuPanel::Hide() {
   shown_ = false;
   const std::pair<SceneObject*, Vec3> slides[] = {
       {TrLeftTop.get(), {0, 200, 0}}, {TrRightTop.get(), {0, 200, 0}}, {TrRight.get(), {200, 0, 0}},
-      {TrLeft.get(), {-200, 0, 0}},   {TrBottom.get(), {0, -1000, 0}},
+      {TrLeft.get(), {-200, 0, 0}},   {TrBottom.get(), {0, -1000, 0}}, {TrTitle.get(), {0, 400, 0}},
   };
   for (const auto& [group, to] : slides) {
     if (!group) continue;

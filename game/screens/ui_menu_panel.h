@@ -17,7 +17,9 @@ class UiMenuPanel final : public vorn::UiPanel {
   static constexpr float ATIME = 0.3f;
 
   engine::Ref<engine::SceneObject> TrLeftTop, TrRightTop, TrRight, TrLeft, TrBottom;
+  engine::Ref<engine::SceneObject> TrTitle;  // the game's name, slides up and away like the top groups
   engine::Ref<engine::Text> Lab_Coin;
+  engine::Ref<engine::Text> Lab_Level;  // the level the start button plays
 
   void OnCreate() override;
   void Show() override;

@@ -66,6 +66,11 @@ void UiResultPanel::Show() {
   }
   SetActive(AdBtnObj.get(), won && !paid_);
   SetActive(ContinueBtnObj.get(), !won);
+  // Beside the retry button the close button leads to the menu, and says so.
+  if (SceneObject* close = CloseBtnObj.get()) {
+    SetActive(FindChild(*close, "WonFace"), won);
+    SetActive(FindChild(*close, "LostFace"), !won);
+  }
   SetText(Lab_Reward.get(), std::to_string(Coin));
   SetText(Lab_Coin.get(), std::to_string(data.Coin));
   SSoundManager::StopBgSound();
@@ -119,6 +124,17 @@ void UiResultPanel::CoinAnim() {
   SetActive(CoinAnimObj.get(), true);
   SSoundManager::PlayOnce(ClipsManager::CoinClip);
   CommonData::UserData.GainCoins(Coin * adCnt);
+  // The reward line shows what is paid: five times the coins after the video.
+  if (engine::Text* reward = Lab_Reward.get()) {
+    reward->text = std::to_string(Coin * adCnt);
+    if (adCnt > 1) {
+      engine::tween::Kill(reward->object());
+      engine::tween::Scale(reward->object(), 1.3f, 0.15f).SetEase(engine::Ease::OutCirc).OnComplete(
+          [label = engine::Ref<engine::Text>(reward)] {
+            if (engine::Text* l = label.get()) engine::tween::Scale(l->object(), 1.0f, 0.2f);
+          });
+    }
+  }
   const engine::Ref<UiResultPanel> self(this);
   SE::Invoke(&object(), 1.2f, [self] {
     UiResultPanel* p = self.get();

@@ -39,6 +39,7 @@ UiSkinItem::UiSkinItem(SceneObject& cell) : Cell(&cell) {
   ActiveImg = FindChild(cell, "ActiveImg");
   UseingObj = FindChild(cell, "UseingObj");
   SkinImg = ChildImage(cell, "SkinImg");
+  Lock = Optional(cell, "Lock");
 }
 
 void UiSkinItem::ItemActive(bool state) {
@@ -59,6 +60,7 @@ void UiSkinItem::SetInfo(int key) {
 
 void UiSkinItem::UnLock() {
   if (engine::Image* img = SkinImg.get()) img->material.clear();
+  SetActive(Lock.get(), false);
 }
 
 bool UiSkinItem::locked() const {
@@ -262,6 +264,7 @@ void UiSkinPanel::OnCreate() {
   Btn_Classic = FindChild(root, "Btn_Classic");
   Btn_Coin = FindChild(root, "Btn_Coin");
   Btn_Teshu = FindChild(root, "Btn_Teshu");
+  Lab_Coin = ChildText(root, "Lab_Coin");
   ClassicPanel = NewChildPanel<UiClassicPanel>(UiClassicPanel::kPath);
   CoinPanel = NewChildPanel<UiCoinPanel>(UiCoinPanel::kPath);
   TeshuPanel = NewChildPanel<UiTeshuPanel>(UiTeshuPanel::kPath);
@@ -304,6 +307,7 @@ void UiSkinPanel::Show() {
     engine::tween::LocalMove(*slide, {0, 0, 0}, 0.3f).SetEase(engine::Ease::OutCirc);
   }
   SceneMgr::Instance()->OpenSkinPanel(true);
+  ShowCoins();
   const int current = CommonData::UserData.CurSkinId;
   if (CommonData::IsClassic(current)) {
     OpenTab(Btn_Classic.get(), ClassicPanel.get());
@@ -319,6 +323,16 @@ void UiSkinPanel::Show() {
     AdManager* ads = AdManager::Instance();
     if (ads->IsReady(ADType::FullScreenVideo)) ads->ShowAd(ADType::FullScreenVideo);
   }
+}
+
+// A purchase on the coin page spends from the balance at once.
+void UiSkinPanel::Update() { ShowCoins(); }
+
+void UiSkinPanel::ShowCoins() {
+  const int coins = CommonData::UserData.Coin;
+  if (coins == shownCoins_) return;
+  shownCoins_ = coins;
+  SetText(Lab_Coin.get(), std::to_string(coins));
 }
 
 void UiSkinPanel::Hide() {

@@ -16,7 +16,7 @@ namespace sinkhole {
 // One cell of a shop page's grid.
 class UiSkinItem {
  public:
-  engine::Ref<engine::SceneObject> Cell, BgImg, ActiveImg, UseingObj;
+  engine::Ref<engine::SceneObject> Cell, BgImg, ActiveImg, UseingObj, Lock;
   engine::Ref<engine::Image> SkinImg;
 
   explicit UiSkinItem(engine::SceneObject& cell);
@@ -24,7 +24,7 @@ class UiSkinItem {
   void ItemActive(bool state);
   // The skin's shop picture, when it has one.
   void SetInfo(int key);
-  // Takes the dimming off the picture.
+  // Takes the dimming and the lock badge off the picture.
   void UnLock();
   bool locked() const;
 };
@@ -114,9 +114,11 @@ class UiSkinPanel final : public vorn::UiPanel {
   engine::Ref<UiClassicPanel> ClassicPanel;
   engine::Ref<UiCoinPanel> CoinPanel;
   engine::Ref<UiTeshuPanel> TeshuPanel;
+  engine::Ref<engine::Text> Lab_Coin;  // the balance the prices are paid from
   int cnt = 0;  // times the shop was shown
 
   void OnCreate() override;
+  void Update() override;
   void Show() override;
   void Hide() override;
   void BtnClick(engine::SceneObject* btn) override;
@@ -126,6 +128,8 @@ class UiSkinPanel final : public vorn::UiPanel {
 
  private:
   void OpenTab(engine::SceneObject* tab, vorn::UiPanel* page);
+  void ShowCoins();
+  int shownCoins_ = -1;
 };
 
 }  // namespace sinkhole

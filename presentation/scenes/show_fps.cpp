@@ -1,5 +1,6 @@
 #include "presentation/scenes/show_fps.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/scene_object.h"
@@ -46,7 +47,9 @@ std::string ShowFPS::label() const {
 
 void ShowFPS::OnGUI(engine::Gui& gui) {
   const float width = static_cast<float>(object().world().screen().width);
-  gui.Label({width - 100, 10, 200, 60}, label(), {1, 0, 0, 1}, 16);
+  // The whole rectangle on the screen: from width - 100 the longer readings
+  // ("FPS: 59.99998") ran off its right edge.
+  gui.Label({std::max(0.0f, width - kLabelWidth - 10), 10, kLabelWidth, 60}, label(), {1, 0, 0, 1}, 16);
 }
 
 void ShowFpsKey::Update() {

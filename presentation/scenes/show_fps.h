@@ -19,6 +19,8 @@ class ShowFPS final : public engine::GuiComponent {
   // F3 shows or hides it (installs the key once).
   static void InstallToggleKey();
 
+  static constexpr float kLabelWidth = 200;
+
   void OnStart() override { timePassed = 0; }
   void Update() override;
   void OnGUI(engine::Gui& gui) override;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +55,49 @@ TEST_F(ArenaMatch, AWholeMatchOfEachKindThenTheLevelModeAsBefore) {
     }
     EXPECT_FALSE(CommonData::GameStart) << "the level ended";
     EXPECT_GT(hole()->SumScore, 0);
+    world.reset();
+    ResetStatics();
+    Reset();
+  }
+}
+
+// Half a minute into a match on the real city every kind of rival has found
+// its first bites near where it started and grown on: not one big hole and
+// a field of level-1 holes wandering about.
+TEST_F(ArenaMatch, RivalsGrowFromTheirFirstHalfMinuteOn) {
+  for (ArenaKind kind : {ArenaKind::Classic, ArenaKind::Royale}) {
+    Boot();
+    ArenaDirector* d = ArenaDirector::Instance();
+    d->matchSeconds = 60;
+    d->Begin(kind);
+    // The rivals among themselves: the player's hole stands where it started,
+    // shielded as one just come back is, so that no royale ends early with it.
+    sinkhole::Player* player = PlayerPool::Player();
+    ASSERT_TRUE(player);
+    for (int i = 0; i < static_cast<int>((ArenaDirector::CountdownSeconds + 30) * 60); ++i) {
+      player->ReviveTime = 1;
+      Frames(1);
+    }
+    ASSERT_EQ(d->phase(), ArenaDirector::Phase::Running);
+    std::vector<int> levels;
+    for (const auto& h : PlayerPool::PlayerBuffer) {
+      if (h && h.get() != PlayerPool::Player()) levels.push_back(h->RoleLevel);
+    }
+    ASSERT_FALSE(levels.empty());
+    std::sort(levels.begin(), levels.end());
+    const auto past1 = std::count_if(levels.begin(), levels.end(), [](int l) { return l > 1; });
+    std::string all;
+    for (int l : levels) all += std::to_string(l) + " ";
+    EXPECT_GE(past1 * 10, static_cast<long>(levels.size()) * 8) << RulesOf(kind).name << ": " << all;
+    EXPECT_GE(levels[levels.size() / 2], 4) << RulesOf(kind).name << ": the median rival, of " << all;
+    EXPECT_GE(levels.back(), 6) << RulesOf(kind).name << ": the best rival, of " << all;
+    // A hole that came back got away: none has been taken by the same one more than twice.
+    std::map<std::pair<std::string, std::string>, int> pairs;
+    for (const auto& s : d->Swallows()) {
+      EXPECT_LE(++pairs[std::make_pair(s.hunter, s.prey)], 2) << s.hunter << " took " << s.prey;
+    }
+    d->Leave();
+    Frames(2);
     world.reset();
     ResetStatics();
     Reset();

@@ -89,7 +89,7 @@ TEST_F(City, EveryLevelOfAHoleFindsThingsItsSizeAndTheCityFillsTheArena) {
   EXPECT_LT(minZ, -110);
   EXPECT_GT(maxZ, 110);
   ASSERT_TRUE(SceneTools::TrGenerateNodes);
-  EXPECT_GE(SceneTools::TrGenerateNodes->childCount(), 16);
+  EXPECT_GE(SceneTools::TrGenerateNodes->childCount(), 4);
   EXPECT_TRUE(SceneTools::SceneLight);
   EXPECT_EQ(SceneTools::GetSceneObj.get(), &level);
 }

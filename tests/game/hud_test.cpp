@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "framework/core/event.h"
 #include "game/holes/follow_camera.h"
+#include "game/level/paizi.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -178,6 +179,45 @@ TEST_F(ScreensTest, ProgressBarAndTheNextLevelMarker) {
   hole()->transform().SetPosition({0, 0, map().TrEndPoint->transform().position().z - 1});
   Frames(2);
   EXPECT_EQ(hud->NextImg->color, hud->CurImg->color);
+}
+
+// The board's own count passes under the bar on its way down the screen, so
+// the bar carries it while the board counts.
+TEST_F(ScreensTest, TheBarCarriesTheCountOfTheBoardAheadWhileItCounts) {
+  BootToMenu();
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  engine::SceneObject* count = hud->TrBoardCount.get();
+  ASSERT_TRUE(count);
+  const auto shown = [count] {
+    std::vector<std::string> texts;
+    for (engine::Text* t : count->GetComponentsInChildren<engine::Text>(true)) texts.push_back(t->displayText());
+    return texts;
+  };
+  Frames(2);
+  EXPECT_FALSE(count->activeSelf()) << "before the run starts";
+
+  Grip();
+  Lift();
+  auto* board = map().TrPaizis->child(0)->GetComponent<sinkhole::Paizi>();
+  const float boardZ = board->transform().position().z;
+  hole()->transform().SetPosition({0, 0, boardZ - 150});
+  Frames(2);
+  EXPECT_FALSE(count->activeSelf()) << "the board is not counting yet";
+
+  hole()->transform().SetPosition({0, 0, boardZ - 60});
+  Frames(2);
+  ASSERT_TRUE(count->activeSelf());
+  const std::string needed = "/" + std::to_string(board->MaxScore);
+  for (const std::string& t : shown()) EXPECT_EQ(t, "0" + needed);  // the outline and the face alike
+  for (int i = 0; i < 3; ++i) hole()->AddScore(1);
+  Frames(1);
+  for (const std::string& t : shown()) EXPECT_EQ(t, "3" + needed);
+
+  // Judged, the board stops counting; the next one is far away.
+  board->IsResult = true;
+  Frames(1);
+  EXPECT_FALSE(count->activeSelf());
 }
 
 TEST_F(ScreensTest, AWonLevelOpensTheResultTwoSecondsLaterALostOneAtOnce) {

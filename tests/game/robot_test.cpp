@@ -25,20 +25,25 @@ class Rivals : public ArenaTest {
   }
 };
 
-TEST_F(Rivals, WhileThePlayerLeadsTheOthersHuntTheBestRival) {
+// Only a rival that could swallow the best one goes after it: a smaller one
+// would only run into its opening.
+TEST_F(Rivals, WhileThePlayerLeadsTheOthersThatOutgrowItHuntTheBestRival) {
   struct Case {
-    int player, best;
+    int player, best, otherLevel;
     bool hunted;
-  } cases[] = {{50, 40, true}, {40, 50, false}};
+  } cases[] = {{50, 40, 3, true}, {40, 50, 3, false}, {50, 40, 1, false}};
   for (const Case& c : cases) {
     sinkhole::Player* p = LoadPlayer({0, 0, 0}, "Me");
     Robot* best = LoadRobot({90, 0, 90}, "Best");
     Robot* other = LoadRobot({-90, 0, -90}, "Other");
+    GrowTo(*other, c.otherLevel);
     p->Score = c.player;
     best->Score = c.best;
+    other->Score = 20;
     PlayerPool::GetSortPlayers();
     other->SetAction();
-    EXPECT_EQ(other->Target.get() == &best->object(), c.hunted) << c.player << " vs " << c.best;
+    EXPECT_EQ(other->Target.get() == &best->object(), c.hunted)
+        << c.player << " vs " << c.best << " at level " << c.otherLevel;
     if (c.hunted) {
       EXPECT_FLOAT_EQ(other->ActionLimitTime, 10);
     }
@@ -77,6 +82,49 @@ TEST_F(Rivals, ARollOfThirtyOrMoreNeverHuntsTheHoleItFound) {
   EXPECT_GT(others, 0);
 }
 
+// A hole that has just come back cannot be swallowed: no rival goes after it
+// until its seconds of double speed are over.
+TEST_F(Rivals, AHoleThatHasJustComeBackIsNotHunted) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* hunter = LoadRobot({0, 0, 0}, "Hunter");
+  Robot* prey = LoadRobot({5, 0, 0}, "Prey");
+  GrowTo(*hunter, 3);
+  struct Case {
+    float reviveTime;
+    bool hunted;
+  } cases[] = {{2.0f, false}, {0.01f, false}, {0.0f, true}, {-4.0f, true}};
+  for (const Case& c : cases) {
+    prey->ReviveTime = c.reviveTime;
+    EXPECT_EQ(hunter->GetNearestPlayer() == &prey->object(), c.hunted) << c.reviveTime;
+  }
+}
+
+// Back where it was swallowed, a rival spends its double-speed seconds
+// getting away from the hole that swallowed it, whatever it was doing before.
+TEST_F(Rivals, ARivalThatComesBackRunsFromTheHoleThatSwallowedIt) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* hunter = LoadRobot({0, 0, 0}, "Hunter");
+  Robot* prey = LoadRobot({2, 0, 1}, "Prey");
+  GrowTo(*hunter, 5);
+  CommonData::GameStart = true;
+  Frames(1);
+  hunter->KillRole(*prey);
+  ASSERT_TRUE(prey->IsDead);
+  hunter->MoveSpeed = 0;  // it waits where it was
+  prey->Target = &hunter->object();  // the action it had: straight back in
+  Frames(366);
+  ASSERT_FALSE(prey->IsDead);
+  const engine::Vec3 from = hunter->transform().position();
+  const engine::Vec3 back = prey->transform().position();
+  EXPECT_EQ(prey->Target.get(), nullptr);
+  const engine::Vec3 heading = prey->TargetPosition - back;
+  EXPECT_GT(glm::dot(glm::vec2(heading.x, heading.z), glm::vec2(back.x - from.x, back.z - from.z)), 0);
+  Frames(150);
+  const engine::Vec3 now = prey->transform().position();
+  EXPECT_GT(glm::distance(glm::vec2(now.x, now.z), glm::vec2(from.x, from.z)), 30)
+      << "out of reach of the opening of 17 before its protection ends";
+}
+
 TEST_F(Rivals, TheBuildingsInReachGrowWithTheLevel) {
   LoadPlayer({100, 0, 100}, "Me");
   struct Case {
@@ -95,6 +143,24 @@ TEST_F(Rivals, TheBuildingsInReachGrowWithTheLevel) {
     Robot::LockList.clear();
     EXPECT_EQ(r->GetNearestBuilding()->name(), c.target) << "level " << c.level;
   }
+}
+
+// A building already sinking is some hole's: a rival going for it would ride
+// into that opening.
+TEST_F(Rivals, ABuildingThatIsSinkingIsNoRivalsTarget) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* r = LoadRobot({-40, 0, -36}, "R");
+  GrowTo(*r, 2);
+  Frames(1);
+  Robot::LockList.clear();
+  engine::SceneObject* nearest = r->GetNearestBuilding();
+  ASSERT_TRUE(nearest);
+  Robot::LockList.clear();
+  const engine::Vec3 p = nearest->transform().position();
+  nearest->transform().SetPosition({p.x, -1.0f, p.z});
+  engine::SceneObject* next = r->GetNearestBuilding();
+  EXPECT_NE(next, nearest);
+  EXPECT_TRUE(next == nullptr || next->transform().position().y > Robot::SinkingBelow);
 }
 
 TEST_F(Rivals, AnActionSwitchesOnlyWhenItsTimeIsUpOrItsTargetIsGone) {

@@ -53,13 +53,16 @@ TEST_F(Shop, CoinSkinsCostMoreWithEachPurchaseUntilNoneIsLeft) {
     EXPECT_EQ(page->Cost_Lab->text, std::to_string(250 * k));
     ASSERT_TRUE(Lit(page, "Btn_Buy"));
     const int coins = CommonData::UserData.Coin;
+    EXPECT_EQ(shop->Lab_Coin->text, std::to_string(coins));  // the balance paid from
     ASSERT_TRUE(Tap("Btn_Buy", page)) << k;
     EXPECT_EQ(CommonData::UserData.Coin, coins - 250 * k);
+    EXPECT_EQ(shop->Lab_Coin->text, std::to_string(coins - 250 * k));
     const int id = CommonData::UserData.CurSkinId;
     EXPECT_TRUE(CommonData::IsCoin(id));
     EXPECT_TRUE(bought.insert(id).second) << "a skin already owned was sold again";
     EXPECT_EQ(mgr().SkinObj->name(), "skin_" + std::to_string(id));
     EXPECT_FALSE(page->Item(id)->locked());
+    EXPECT_FALSE(page->Item(id)->Lock->activeSelf());
     ASSERT_NE(Unlock(), nullptr);  // the celebration
     EXPECT_EQ(Unlock()->SkinImg->sprite, "Textures/UI/Skins/skin_" + std::to_string(id));
     Seconds(0.3);

@@ -74,3 +74,57 @@ TEST_F(Sound, AnEffectKeepsItsOwnShareOfTheVolumeThroughMuting) {
 }
 
 }  // namespace
+
+#include "game/flow/common_data.h"
+#include "game/level/gk_player.h"
+#include "presentation/sound/swallow_pop.h"
+
+namespace {
+
+using sinkhole::SwallowPop;
+
+TEST(SwallowPopNotes, ClimbThroughARunStayOnTopAndStartLowAfterAPause) {
+  SwallowPop pop;
+  struct Swallow {
+    double at;
+    int64_t frame;
+    int note;
+  };
+  const Swallow run[] = {
+      {0.00, 0, 0},  {0.10, 6, 1},  {0.20, 12, 2}, {0.30, 18, 3}, {0.40, 24, 4}, {0.50, 30, 5},
+      {0.60, 36, 6}, {0.70, 42, 7}, {0.80, 48, 7},                      // the top note holds
+      {1.30, 78, 0}, {1.50, 90, 1},                                     // a pause starts low again
+      {1.60, 96, 2}, {1.60, 96, 3}, {1.60, 96, -1}, {1.60, 96, -1},     // a crowd in one frame: two pops
+      {1.90, 114, 4},  // the unheard swallows kept the run going, but did not climb
+  };
+  for (const Swallow& s : run) {
+    SCOPED_TRACE(s.at);
+    EXPECT_EQ(pop.Next(s.at, s.frame), s.note);
+  }
+}
+
+TEST_F(Sound, ASwallowedBlockPopsOnTheEffectsChannelAndNotWhenSoundIsOff) {
+  sinkhole::ClipsManager::Init();
+  for (const auto& clip : sinkhole::ClipsManager::SwallowClips) ASSERT_TRUE(clip);
+  auto* hole = engine::SceneObject::Create("Hole")->AddComponent<sinkhole::GKPlayer>();
+  SSoundManager* m = SSoundManager::Instance();
+  Frames(1);
+
+  const int quiet = engine::AudioDevice::PlayingCount();
+  for (int i = 0; i < 5; ++i) hole->AddScore(1);  // five blocks in one frame
+  EXPECT_EQ(engine::AudioDevice::PlayingCount(), quiet + SwallowPop::kMaxPerFrame);
+  EXPECT_NEAR(m->OnceAudioSource()->ChannelVolumeForTesting(0), SwallowPop::kVolume, 0.01f);
+  EXPECT_EQ(hole->SumScore, 5);  // every block still scores
+
+  Seconds(0.5);
+  SSoundManager::AllSoundActive(false);
+  const int muted = engine::AudioDevice::PlayingCount();
+  hole->AddScore(1);
+  EXPECT_EQ(engine::AudioDevice::PlayingCount(), muted);
+  SSoundManager::AllSoundActive(true);
+  Frames(1);
+  hole->AddScore(1);
+  EXPECT_EQ(engine::AudioDevice::PlayingCount(), muted + 1);
+}
+
+}  // namespace

@@ -86,7 +86,8 @@ TEST_F(ShowFpsTest, ReadsZeroUntilTheFirstHalfSecondThenTheRateInTheTopRightCorn
   EXPECT_NEAR(fps->m_FPS, 60.0f, 0.5f);
   ASSERT_EQ(gui.last.rfind("FPS: ", 0), 0u) << gui.last;
   EXPECT_NEAR(std::stof(gui.last.substr(5)), 60.0f, 0.5f) << gui.last;
-  EXPECT_EQ(gui.rect, (engine::Rect{620, 10, 200, 60}));
+  // The whole label on the 720-pixel screen, 10 pixels in from its right edge.
+  EXPECT_EQ(gui.rect, (engine::Rect{510, 10, 200, 60}));
   EXPECT_EQ(gui.color, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(gui.fontSize, 16);
 }

@@ -173,7 +173,8 @@ TEST_F(EffectsRenderTest, FrameRateLabelIsDrawnInTheTopRightCorner) {
     for (int x = 0; x < img.width; ++x) {
       const Rgb p = At(img, x, y);
       const bool lit = p.r > 120;
-      if (x >= 620 && y >= 10 && y < 70) {
+      // The label's rectangle, kept whole on the screen: 200 wide, 10 in from the right.
+      if (x >= 510 && y >= 10 && y < 70) {
         red += lit && p.g < 60 ? 1 : 0;
       } else {
         elsewhere += lit ? 1 : 0;

@@ -7,7 +7,7 @@ import math
 import images
 from node import obj, comp
 from ui_panels import (UI_LAYER, TEX, ORANGE, GREEN, BLUE, PURPLE, YELLOW, RED, DARK, MID, SOFT, WHITE,
-                       rect, ui, full, image, text, words, shadowed, button, icon, backdrop, card, ribbon,
+                       rect, ui, full, image, text, words, shadowed, caption, button, icon, backdrop, card, ribbon,
                        coin_pill, panel, label_button, subtle_button)
 
 GOLD = "#fab005"
@@ -27,7 +27,7 @@ def menu_button():
         button("Btn_Arena", "btn_square", ORANGE, (-90, -120), (124, 124), anchor=(1, 0.5), children=[
             icon("Icon", "icon_crown", (0, 6), 80, WHITE),
         ]),
-        shadowed("ArenaText", "竞技场", "Arena", "アリーナ", 30, (-90, -205), (170, 44), (1, 0.5)),
+        caption("ArenaText", "竞技场", "Arena", "アリーナ", 30, (-90, -205), (170, 44), (1, 0.5)),
     ]
 
 

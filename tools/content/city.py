@@ -121,6 +121,20 @@ def prop_templates():
         cylinder("Cone", 0.06, 0.3, 0.64, "#fd7e14"),
         cylinder("Stripe", 0.35, 0.32, 0.1, "#f8f9fa"),
     ])
+    # The corner litter a level-1 opening (1.5) lives on: each a single part,
+    # small enough for a rival's first reach (under 0.75).
+    t["Crate"] = swallowable("Crate", (0.6, 0.6, 0.6), [
+        part("Box", [0, 0.3, 0], [0.6, 0.6, 0.6], "#c08457"),
+    ])
+    t["Barrel"] = swallowable("Barrel", (0.55, 0.85, 0.55), [
+        cylinder("Body", 0, 0.55, 0.85, "#1c7ed6"),
+    ])
+    t["TrashBag"] = swallowable("TrashBag", (0.55, 0.5, 0.55), [
+        part("Bag", [0, 0.25, 0], [0.55, 0.5, 0.55], "#343a40", mesh_name="sphere"),
+    ])
+    t["Parcel"] = swallowable("Parcel", (0.5, 0.35, 0.4), [
+        part("Box", [0, 0.175, 0], [0.5, 0.35, 0.4], "#e8c07d"),
+    ])
     t["Mailbox"] = swallowable("Mailbox", (0.55, 1.3, 0.5), [
         part("Box", [0, 0.85, 0], [0.55, 0.9, 0.5], "#1c7ed6"),
         part("Foot", [0, 0.2, 0], [0.2, 0.4, 0.2], "#343a40"),
@@ -643,6 +657,39 @@ INNER_GROUND = {"P": (GRASS, roles.AREA_SQUARE), "S": (PLAZA, roles.AREA_SQUARE)
 
 # ---- streets ------------------------------------------------------------------
 
+CORNER_LITTER = ["Crate", "Crate", "Barrel", "TrashBag", "TrashBag", "Parcel", "Cone", "Hydrant", "Bin"]
+
+
+def corner_litter(lot, rng):
+    """At each corner of a block, by the crossroads where the holes start, a
+    heap of small things (crates, barrels, bags, parcels, a cone): a new hole
+    finds its first points a few steps from where it starts, and a heap is
+    eaten in one sweep, as a first bite should be."""
+    for qx in (-1, 1):
+        for qz in (-1, 1):
+            spots = [(a, b) for a in range(3) for b in range(3)]
+            rng.shuffle(spots)
+            for a, b in spots[:rng.choice([5, 6, 7])]:
+                along_x = PLATE - 0.55 - 0.8 * a
+                along_z = PLATE - 0.55 - 0.8 * b
+                lot.add_prop(rng.choice(CORNER_LITTER), qx * along_x, qz * along_z, rng.choice([0, 90]),
+                             limit=PLATE + 0.3)
+
+
+def side_litter(lot, rng):
+    """Halfway along each pavement, between the corners' heaps, a smaller heap
+    in the room the pavement's furniture left, so that a small hole walking
+    the streets keeps finding bites. Drawn with its own random numbers, after
+    the furniture, so the rest of the block stays as it was."""
+    for side in range(4):
+        def at(along, inset):
+            d = PLATE - inset
+            return [(along, d), (d, -along), (-along, -d), (-d, along)][side]
+        for _ in range(rng.choice([4, 5, 6])):
+            x, z = at(rng.uniform(-3.0, 3.0), rng.uniform(1.0, 2.2))
+            lot.add_prop(rng.choice(CORNER_LITTER), x, z, rng.choice([0, 90]))
+
+
 def pavement_props(lot, rng):
     """Along the four pavements of a block: lamps, trees and bollards by the
     kerb (trees lean out over the road), then hydrants, bins, benches, flower
@@ -772,16 +819,11 @@ def border():
 # ---- the level ----------------------------------------------------------------
 
 def generate_nodes():
-    """Spawn nodes of the arena: the inner crossroads and the middles of the
-    parks and the square; the spawn group spreads the holes around one."""
-    nodes = []
-    for sx in STREETS[1:-1]:
-        for sz in STREETS[1:-1]:
-            nodes.append((sx, sz))
-    for j, row in enumerate(LAYOUT):
-        for i, kind in enumerate(row):
-            if kind in "PS":
-                nodes.append((BLOCKS[i], BLOCKS[j] + (7.0 if kind == "P" else -9.0)))
+    """Spawn nodes of the arena: the four crossroads round the middle. The
+    spawn group (the scene canvas's Tr_RandomPositions) spreads the holes over
+    the crossroads up to two blocks from the node on each side, which from
+    these four covers the whole city and stays inside it."""
+    nodes = [(sx, sz) for sx in (-24, 24) for sz in (-24, 24)]
     return obj(name="Tr_GenerateNodes", children=[
         obj(name="Node%d" % k, position=[x, 0, z]) for k, (x, z) in enumerate(nodes)])
 
@@ -808,6 +850,7 @@ def spawners():
 
 def city_level():
     rng = random.Random(1414)
+    litter_rng = random.Random(1415)
     grounds = [
         obj(name="Ground", scale=[2 * HALF / 10 + 2, 1, 2 * HALF / 10 + 2],
             components=[comp("GroundSurface"), mesh("plane", ASPHALT, cast=False)]),
@@ -825,8 +868,10 @@ def city_level():
                                   GROUND_Y["plate"], roles.AREA_PAVEMENT))
             grounds.append(ground(lot.name + "_Inner", (cx, cz), (2 * INNER, 2 * INNER), color, GROUND_Y["inner"], area))
             grounds.extend(lot.grounds)
+            corner_litter(lot, rng)
             pavement_props(lot, rng)
             street_cars(lot, rng)
+            side_litter(lot, litter_rng)
             buildings += lot.buildings + lot.props
             people += lot.people
     grounds += street_marks() + border()

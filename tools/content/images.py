@@ -373,6 +373,21 @@ def icon_video(size=96):
     return _icon(sdf, s)
 
 
+def icon_lock(size=96):
+    """A padlock: a rounded body under a shackle, with a keyhole cut out."""
+    s = size
+
+    def sdf(x, y):
+        body = sd_box(x, y, s * 0.5, s * 0.64, s * 0.3, s * 0.23, s * 0.07)
+        shackle = abs(sd_circle(x, y, s * 0.5, s * 0.4, s * 0.17)) - s * 0.055
+        shackle = max(shackle, y - s * 0.42)
+        hole = min(sd_circle(x, y, s * 0.5, s * 0.6, s * 0.065),
+                   sd_box(x, y, s * 0.5, s * 0.7, s * 0.03, s * 0.08))
+        return min(max(body, -hole), shackle)
+
+    return _icon(sdf, s)
+
+
 def icon_shirt(size=96):
     s = size
     pts = [(.36, .16), (.44, .22), (.56, .22), (.64, .16), (.9, .3), (.8, .5), (.7, .45), (.7, .86),

@@ -19,15 +19,15 @@ def camera_rig():
     ])
 
 
-def random_positions(n=24):
-    nodes = []
-    for i in range(n):
-        a = 2 * math.pi * i / n
-        # Three rings, the outer one far enough that a royale's holes grow a
-        # little before they meet.
-        d = 20 + 24 * (i % 3)
-        nodes.append(obj(name="Pos%d" % i, position=[d * math.sin(a), 0, d * math.cos(a)]))
-    return obj(name="Tr_RandomPositions", children=nodes)
+def random_positions():
+    """Spawn points around the spawn node, one of the four crossroads nearest
+    the city's middle: the 5 x 5 crossroads round it, 48 apart, minus the
+    node itself. So every hole starts on a street, with the pavements' small
+    things at the corners close by and the next hole a block away; none lies
+    more than 96 from the node along an axis, so all stay in the city."""
+    points = [(48 * a, 48 * b) for a in range(-2, 3) for b in range(-2, 3) if (a, b) != (0, 0)]
+    return obj(name="Tr_RandomPositions", children=[
+        obj(name="Pos%d" % i, position=[x, 0, z]) for i, (x, z) in enumerate(points)])
 
 
 def stage():

@@ -1,4 +1,4 @@
-"""The game's six sounds, synthesised: short, soft and pleasant."""
+"""The game's sounds, synthesised: short, soft and pleasant."""
 
 import io
 import math
@@ -97,4 +97,26 @@ def bgm():
     return _wav(loop)
 
 
+# The swallow pop climbs a major pentatonic scale while blocks keep falling;
+# the game picks the step, since the mixer cannot change a sound's pitch.
+POP_STEPS = [0, 2, 4, 7, 9, 12, 14, 16]
+
+
+def pop(step):
+    """A soft, round drop: a sine that slides up into its note and dies away
+    within a tenth of a second, quiet enough to repeat many times a second."""
+    base = note("E5") * 2 ** (POP_STEPS[step] / 12)
+    n = int(0.09 * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        freq = base * (0.72 + 0.28 * (1 - math.exp(-t / 0.012)))
+        phase += 2 * math.pi * freq / RATE
+        env = min(1.0, t / 0.003) * math.exp(-t / 0.022)
+        out.append(0.32 * env * (math.sin(phase) + 0.12 * math.sin(2 * phase)))
+    return _wav(out)
+
+
 ALL = {"btn": btn, "coin": coin, "win": win, "lose": lose, "unlock": unlock, "bgm": bgm}
+for _k in range(len(POP_STEPS)):
+    ALL["swallow_%d" % (_k + 1)] = (lambda k: lambda: pop(k))(_k)

@@ -68,9 +68,9 @@ def lang(zh, en, ja):
 
 
 def words(name, zh, en, ja, size, color=WHITE, pos=(0, 0), box=(400, 80), align="MiddleCenter", bold=True,
-          anchor=(0.5, 0.5)):
+          anchor=(0.5, 0.5), active=None):
     """A fixed text in the player's language."""
-    return ui(name, pos, box, anchor, [text(en, size, color, align, bold), lang(zh, en, ja)])
+    return ui(name, pos, box, anchor, [text(en, size, color, align, bold), lang(zh, en, ja)], active=active)
 
 
 def shadowed(name, zh, en, ja, size, pos=(0, 0), box=(600, 120), anchor=(0.5, 0.5), face=WHITE,
@@ -80,6 +80,29 @@ def shadowed(name, zh, en, ja, size, pos=(0, 0), box=(600, 120), anchor=(0.5, 0.
         ui("Shadow", (2, -4), box, components=[text(en, size, shadow, bold=bold), lang(zh, en, ja)]),
         ui("Face", (0, 0), box, components=[text(en, size, face, bold=bold), lang(zh, en, ja)]),
     ])
+
+
+OUTLINE = "#212529"
+# Four dark copies a little off each corner ring the words: a stroke that
+# reads on the palest track and the brightest.
+OUTLINE_OFFSETS = [(-2, -2), (2, -2), (-2, 2), (2, 2)]
+
+
+def outlined(name, value, size, pos=(0, 0), box=(300, 50), anchor=(0.5, 0.5), face=WHITE, bold=True,
+             translations=None, active=None):
+    """Words with a dark outline. The copies are "Outline0".."Outline3" under
+    the face "Face"; code that writes the words writes all five."""
+    def copy(child, offset, color):
+        extra = [lang(*translations)] if translations else []
+        return ui(child, offset, box, components=[text(value, size, color, bold=bold)] + extra)
+
+    return ui(name, pos, box, anchor, active=active, children=[
+        copy("Outline%d" % i, off, OUTLINE) for i, off in enumerate(OUTLINE_OFFSETS)] + [copy("Face", (0, 0), face)])
+
+
+def caption(name, zh, en, ja, size, pos, box, anchor=(0.5, 0.5), bold=True):
+    """The words under a button over the 3D scene."""
+    return outlined(name, en, size, pos, box, anchor, bold=bold, translations=(zh, en, ja))
 
 
 def button(name, sprite, color, pos, size, children=None, anchor=(0.5, 0.5), active=None):
@@ -170,14 +193,22 @@ def menu():
             button("Btn_Skin", "btn_square", PURPLE, (90, -120), (124, 124), anchor=(0, 0.5), children=[
                 icon("Icon", "icon_shirt", (0, 4), 74, WHITE),
             ]),
-            shadowed("SkinText", "皮肤", "Skins", "スキン", 30, (90, -205), (160, 44), (0, 0.5)),
+            caption("SkinText", "皮肤", "Skins", "スキン", 30, (90, -205), (160, 44), (0, 0.5)),
         ]),
         full("TrRight", (200, 0), children=arena_ui.menu_button()),
-        full("TrBottom", (0, -1000), children=[
-            shadowed("Title", "吞噬黑洞", "SINKHOLE", "シンクホール", 96, (0, -370), (680, 130), (0.5, 1),
+        # High enough that the level number painted on the track shows below
+        # it; it rises out of the way when the menu is left.
+        full("TrTitle", (0, 400), children=[
+            shadowed("Title", "吞噬黑洞", "SINKHOLE", "シンクホール", 96, (0, -205), (680, 130), (0.5, 1),
                      face="#7048e8", shadow="#ffffffd0"),
             shadowed("Subtitle", "滑动手指，吞下方块！", "Slide to swallow the blocks!", "スライドしてブロックを飲み込もう!",
-                     32, (0, -452), (680, 50), (0.5, 1), face=MID, shadow="#ffffff90", bold=False),
+                     32, (0, -285), (680, 50), (0.5, 1), face=MID, shadow="#ffffff90", bold=False),
+        ]),
+        full("TrBottom", (0, -1000), children=[
+            # The level the start button plays; the menu writes it.
+            ui("TrLevel", (0, 400), (300, 70), (0.5, 0), components=[image("pill", WHITE)], children=[
+                ui("Lab_Level", (0, 1), (280, 64), components=[text("Level 1", 40, "#f76707")]),
+            ]),
             label_button("Btn_Start", "btn_big", ORANGE, (0, 240), (460, 136), "开始游戏", "PLAY", "スタート", 56,
                          "icon_play", anchor=(0.5, 0)),
         ]),
@@ -216,11 +247,16 @@ def settings():
 
 
 def play():
+    # Opaque, so that nothing of the track (the finish banner, a board's
+    # count) shows through as a second fill; the count of the board ahead
+    # is written on the bar instead, from the moment the board starts counting.
     progress = ui("Progress", (0, -92), (560, 100), (0.5, 1), children=[
-        ui("Track", (0, 0), (360, 34), components=[image("bar", "#343a4055")]),
-        ui("Img_Progress", (0, 0), (360, 34), components=[
+        ui("Frame", (0, 0), (372, 48), components=[image("bar", WHITE)]),
+        ui("Track", (0, 0), (360, 36), components=[image("bar", "#495057")]),
+        ui("Img_Progress", (0, 0), (360, 36), components=[
             image("bar", YELLOW, imageType="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0),
         ]),
+        outlined("TrBoardCount", "0/0", 30, (0, 1), (300, 44), active=False),
         ui("CurImg", (-222, 0), (88, 88), components=[image("disc", ORANGE)], children=[
             ui("CurLab", (0, 2), (88, 70), components=[text("1", 40, WHITE)]),
         ]),
@@ -235,11 +271,11 @@ def play():
             button("Btn_ReStart", "btn_square", WHITE, (88, 120), (112, 112), anchor=(0, 0), children=[
                 icon("Icon", "icon_restart", (0, 4), 70, MID),
             ]),
-            shadowed("ReStartText", "重来", "Restart", "やり直し", 26, (88, 40), (170, 40), (0, 0)),
+            caption("ReStartText", "重来", "Restart", "やり直し", 26, (88, 40), (170, 40), (0, 0)),
             label_button("Btn_Skip", "btn_mid", GREEN, (-160, 120), (290, 104), "跳过", "SKIP", "スキップ", 38,
                          "icon_video", anchor=(1, 0)),
-            shadowed("SkipText", "看视频跳过本关", "Watch a video to skip", "動画でスキップ", 24, (-160, 40), (320, 40),
-                     (1, 0), bold=False),
+            caption("SkipText", "看视频跳过本关", "Watch a video to skip", "動画でスキップ", 24, (-160, 40), (320, 40),
+                    (1, 0)),
         ]),
         ui("OperateTips", (0, -250), (560, 220), children=[
             ui("Backing", (0, -10), (560, 220), components=[image("hint", "#00000040")]),
@@ -286,6 +322,21 @@ def resurrect():
     ])
 
 
+def result_close():
+    """After a win it goes on (the coins fly in first); after a loss it leaves
+    to the menu, beside the retry button: the words say which."""
+    def face(name, sprite, zh, en, ja, active=None):
+        return ui(name, (0, 0), (340, 104), active=active, children=[
+            icon("Icon", sprite, (-108, 3), 60),
+            words("Text", zh, en, ja, 38, WHITE, (40, 4), (220, 104)),
+        ])
+
+    return button("Btn_Close", "btn_mid", BLUE, (0, -280), (340, 104), [
+        face("WonFace", "icon_play", "继续", "CONTINUE", "続ける"),
+        face("LostFace", "icon_home", "返回菜单", "MENU", "メニュー", active=False),
+    ])
+
+
 def result():
     coins = [ui("Coin%d" % i, (0, 0), (58, 58), active=False, components=[image("coin", WHITE)]) for i in range(10)]
     return panel("UiResultPanel", [
@@ -307,8 +358,7 @@ def result():
                          42, "icon_video"),
             label_button("Btn_Continue", "btn_big", ORANGE, (0, -140), (440, 120), "重试", "RETRY", "リトライ", 46,
                          "icon_restart", active=False),
-            label_button("Btn_Close", "btn_mid", BLUE, (0, -280), (340, 104), "继续", "CONTINUE", "続ける", 38,
-                         "icon_play"),
+            result_close(),
         ]),
         ui("CoinAnim", (0, 30), (60, 60), active=False, components=[
             comp("CoinScreenAnim", TrTarget="TrTopBar/CoinIcon", _offsetX=1.0, _offsetY=0.5),
@@ -318,29 +368,39 @@ def result():
 
 # --- the shop -----------------------------------------------------------------
 
-SHEET_TOP = 880
-TAB_Y = 800
-CELL = 170
-GAP = 190  # centre to centre
+# The sheet leaves the preview hole on the stage above it whole; from the
+# bottom up: the page's action button, a clear gap, three rows, the tabs.
+SHEET_TOP = 800
+TAB_Y = 740
+CELL = 152
+GAP = 166  # centre to centre
+ACTION_Y = 104
+TOP_ROW_Y = 608
 
 
 def skin_cell(index, skin_id, locked):
     picture = image("Skins/skin_%d" % skin_id if not locked else None, WHITE,
                     material="UI/Grey" if locked else None)
     col, row = index % 3, index // 3
-    return ui("Item%d" % index, ((col - 1) * GAP, -row * GAP), (CELL, CELL),
-              components=[image("cell", "#dee2e6", raycast=True)], children=[
+    kids = [
         ui("BgImg", (0, 0), (CELL - 12, CELL - 12), components=[image("cell", WHITE)]),
         ui("ActiveImg", (0, 0), (CELL, CELL), active=False, components=[image("cell_frame", GREEN)]),
-        ui("SkinImg", (0, 6), (128, 128), components=[picture]),
-        ui("UseingObj", (0, -62), (136, 42), active=False, components=[image("pill", GREEN)], children=[
-            ui("Text", (0, 1), (130, 40), components=[text("Using", 24, WHITE)]),
+        ui("SkinImg", (0, 6), (116, 116), components=[picture]),
+        ui("UseingObj", (0, -56), (128, 40), active=False, components=[image("pill", GREEN)], children=[
+            ui("Text", (0, 1), (122, 38), components=[text("Using", 22, WHITE)]),
         ]),
-    ])
+    ]
+    if locked:
+        # Grey alone reads as "faded", not "not yours yet"; the shop takes the
+        # lock off with the dimming.
+        kids.append(ui("Lock", (CELL / 2 - 30, -CELL / 2 + 30), (44, 44), components=[image("disc", MID)],
+                       children=[icon("Icon", "icon_lock", (0, 1), 30, WHITE)]))
+    return ui("Item%d" % index, ((col - 1) * GAP, -row * GAP), (CELL, CELL),
+              components=[image("cell", "#dee2e6", raycast=True)], children=kids)
 
 
 def shop_page(name, group, locked, action=None):
-    top = 660 if len(group) > 6 else 640
+    top = TOP_ROW_Y
     children = [ui("TrGrid", (0, top), (3 * GAP, 3 * GAP), (0.5, 0), children=[
         skin_cell(i, sid, locked) for i, sid in enumerate(group)])]
     if action:
@@ -362,8 +422,10 @@ def shop_frame():
                 icon("Icon", "icon_back", (0, 4), 66, MID),
             ]),
             # A badge keeps the title readable over whatever the scene shows behind it.
-            ui("TitleBack", (0, -75), (300, 96), (0.5, 1), components=[image("pill", PURPLE)]),
-            shadowed("Title", "皮肤", "SKINS", "スキン", 60, (0, -75), (360, 90), (0.5, 1)),
+            ui("TitleBack", (0, -75), (220, 88), (0.5, 1), components=[image("pill", PURPLE)]),
+            shadowed("Title", "皮肤", "SKINS", "スキン", 52, (0, -75), (214, 86), (0.5, 1)),
+            # What the coin page's prices are paid from.
+            coin_pill("TrCoin", "Lab_Coin", (-124, -75)),
         ]),
         full("TrBottom", children=[
             ui("Sheet", (0, 0), (720, SHEET_TOP + 40), (0.5, 0), pivot=(0.5, 0), components=[image("sheet", WHITE)]),
@@ -375,7 +437,7 @@ def shop_frame():
 
 
 def coin_page():
-    buy = button("Btn_Buy", "btn_big", GREY, (0, 126), (440, 120), anchor=(0.5, 0), children=[
+    buy = button("Btn_Buy", "btn_big", GREY, (0, ACTION_Y), (440, 120), anchor=(0.5, 0), children=[
         ui("ActiveImg", (0, 0), (440, 120), components=[image("btn_big", YELLOW)]),
         words("Text", "随机解锁", "UNLOCK RANDOM", "ランダム解放", 30, WHITE, (0, 26), (420, 44)),
         icon("Coin", "coin", (-55, -20), 50, WHITE),
@@ -385,7 +447,7 @@ def coin_page():
 
 
 def special_page():
-    ad = label_button("Btn_Ad", "btn_big", GREEN, (0, 126), (440, 120), "看视频解锁", "WATCH TO UNLOCK", "動画で解放",
+    ad = label_button("Btn_Ad", "btn_big", GREEN, (0, ACTION_Y), (440, 120), "看视频解锁", "WATCH TO UNLOCK", "動画で解放",
                       30, "icon_video", anchor=(0.5, 0), lit=GREEN)
     return shop_page("UiTeshuPanel", holes.SPECIAL, True, ad)
 
@@ -404,19 +466,24 @@ def skin_ui(skin_id):
 # --- pop-ups --------------------------------------------------------------------
 
 def new_skin():
+    # The way out sits on the card, below the offer: over the menu it would
+    # lie on the dimmed PLAY button and read as part of it.
+    decline = button("Btn_Close", "pill", CLEAR, (0, -345), (300, 70), [
+        words("Text", "不了，谢谢", "No, thanks", "いいえ", 32, SOFT, (0, 2), (290, 60), bold=False),
+    ])
     return panel("UiNewSkinPanel", [
         backdrop(),
-        ui("TrPanel", (0, 60), (580, 740), children=[
-            card((580, 740)),
-            ribbon("Title", "新皮肤！", "NEW SKIN!", "新しいスキン!", PURPLE, (0, 350), (480, 110), 52),
-            ui("Rays", (0, 120), (460, 460), components=[image("rays", "#ffe066")]),
-            ui("SkinImg", (0, 120), (260, 260), components=[image(None, WHITE)]),
-            words("Hint", "看一段视频免费获得", "Free with a short video", "動画を見て無料でゲット", 30, SOFT, (0, -100),
+        ui("TrPanel", (0, -50), (580, 840), children=[
+            card((580, 840)),
+            ribbon("Title", "新皮肤！", "NEW SKIN!", "新しいスキン!", PURPLE, (0, 400), (480, 110), 52),
+            ui("Rays", (0, 160), (460, 460), components=[image("rays", "#ffe066")]),
+            ui("SkinImg", (0, 160), (260, 260), components=[image(None, WHITE)]),
+            words("Hint", "看一段视频免费获得", "Free with a short video", "動画を見て無料でゲット", 30, SOFT, (0, -70),
                   (540, 56), bold=False),
-            label_button("Btn_Ad", "btn_big", GREEN, (0, -230), (420, 124), "免费领取", "GET IT", "ゲット", 48,
+            label_button("Btn_Ad", "btn_big", GREEN, (0, -200), (420, 124), "免费领取", "GET IT", "ゲット", 48,
                          "icon_video", lit=GREEN),
+            decline,
         ]),
-        subtle_button("Btn_Close", (0, -440), "不了，谢谢", "No, thanks", "いいえ"),
     ])
 
 
@@ -501,6 +568,7 @@ def pictures():
         "icon_restart.png": images.icon_restart(64),
         "icon_video.png": images.icon_video(64),
         "icon_shirt.png": images.icon_shirt(64),
+        "icon_lock.png": images.icon_lock(64),
         "icon_arrows.png": images.icon_arrows(160, 80),
         "icon_hand.png": images.icon_hand(64),
     }
