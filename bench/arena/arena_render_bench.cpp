@@ -5,7 +5,15 @@
 // prints the median and 99th percentile of whole frames (game update,
 // drawing and finishing the picture).
 //
-//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo]
+//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo] [--phases] [--still K]
+//
+// The breakdown times what each part of a frame hands to the GL; the driver
+// may draw the pixels later, during another part. With `--phases` every
+// part waits for its pixels, so the parts' times include the rasterisation
+// (and the whole frame is slower, as nothing overlaps). `--still K` then
+// draws the last frame's state K more times with the game paused: the same
+// picture every time, which compares two builds' drawing more steadily than
+// frames of play on a busy machine.
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen arena_render_bench
 #include <epoxy/gl.h>
 #include <time.h>
@@ -45,10 +53,15 @@ double Percentile(std::vector<double> v, double q) {
 int main(int argc, char** argv) {
   int frames = 600;
   std::string kindName = "royale";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  engine::RendererOptions options;
+  int still = 0;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
-    if (a == "--kind") kindName = argv[i + 1];
+    if (a == "--phases") options.finishPhases = true;
+    if (i + 1 >= argc) continue;
+    if (a == "--frames") frames = std::max(10, std::atoi(argv[++i]));
+    if (a == "--kind") kindName = argv[++i];
+    if (a == "--still") still = std::max(0, std::atoi(argv[++i]));
   }
   const auto kind = sinkhole::ParseArenaKind(kindName);
   if (!kind) {
@@ -65,7 +78,7 @@ int main(int argc, char** argv) {
   engine::Random::Seed(21);
 
   std::string error;
-  auto out = engine::OffscreenRenderer::Create(720, 1280, error);
+  auto out = engine::OffscreenRenderer::Create(720, 1280, error, options);
   if (!out) {
     std::fprintf(stderr, "arena_render_bench: %s\n", error.c_str());
     return 1;
@@ -93,9 +106,9 @@ int main(int argc, char** argv) {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
   };
   const double cpuStart = cpuMs();
-  std::vector<double> times, gather, shadow, scene, ui, update;
+  std::vector<double> times, gather, shadow, scene, ui, effects, update;
   times.reserve(static_cast<size_t>(frames));
-  double meshes = 0, casters = 0;
+  double meshes = 0, casters = 0, triangles = 0, shadowTriangles = 0;
   for (int i = 0; i < frames && sinkhole::ArenaDirector::Instance()->phase() == Phase::Running; ++i) {
     const auto t0 = Clock::now();
     frame();
@@ -104,10 +117,13 @@ int main(int argc, char** argv) {
     gather.push_back(st.gatherMs);
     shadow.push_back(st.shadowMs);
     scene.push_back(st.sceneMs);
-    ui.push_back(st.uiMs + st.effectsMs);
+    ui.push_back(st.uiMs);
+    effects.push_back(st.effectsMs);
     update.push_back(times.back() - st.gatherMs - st.shadowMs - st.sceneMs - st.uiMs - st.effectsMs);
     meshes += st.instances;
     casters += st.shadowCasters;
+    triangles += st.triangles;
+    shadowTriangles += st.shadowTriangles;
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
   const engine::RenderStats& st = out->renderer().stats();
@@ -118,10 +134,30 @@ int main(int argc, char** argv) {
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
   std::printf("  processor time %.2f ms a frame (all threads)\n", (cpuMs() - cpuStart) / n);
   std::printf(
-      "  medians: gather %.2f, shadow map %.2f, scene %.2f, UI and effects %.2f, the rest (game, GL finish)"
+      "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL finish)"
       " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls\n",
-      Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5), Percentile(ui, 0.5),
-      Percentile(update, 0.5), meshes / n, casters / n, st.drawCalls);
+      options.finishPhases ? " (each part finished)" : "", Percentile(gather, 0.5), Percentile(shadow, 0.5),
+      Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), Percentile(update, 0.5), meshes / n,
+      casters / n, st.drawCalls);
+  std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n, shadowTriangles / n);
+  if (still > 0) {
+    std::vector<double> drawn;
+    gather.clear(), shadow.clear(), scene.clear(), ui.clear();
+    for (int i = 0; i < still; ++i) {
+      const auto t0 = Clock::now();
+      out->DrawOnly(world);
+      glFinish();
+      drawn.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      const engine::RenderStats& s = out->renderer().stats();
+      gather.push_back(s.gatherMs);
+      shadow.push_back(s.shadowMs);
+      scene.push_back(s.sceneMs);
+      ui.push_back(s.uiMs);
+    }
+    std::printf("  the last frame drawn %d more times: median %.2f ms (gather %.2f, shadow map %.2f, scene %.2f, UI %.2f)\n",
+                still, Percentile(drawn, 0.5), Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5),
+                Percentile(ui, 0.5));
+  }
   sinkhole::ShutdownGame();
   std::filesystem::remove_all(dir);
   return times.empty() ? 1 : 0;

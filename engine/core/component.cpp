@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -14,7 +15,10 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+  // The world unlists a component when it goes quiet, before it is freed.
+  assert(liveIndex_ < 0);
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 

@@ -99,6 +99,10 @@ class Component : public Object {
   // The owning object's layer changed (engine components mirror it).
   virtual void OnLayerChanged() {}
 
+  // Types whose live instances the world keeps a list of (what the renderer
+  // draws every frame) answer World::LiveSlot<TheirType>(); see World::Live.
+  virtual int liveListSlot() const { return -1; }
+
   template <class T>
   static constexpr uint8_t PhasesOf() {
     static_assert(requires { &T::Update; &T::FixedUpdate; &T::LateUpdate; },
@@ -128,6 +132,7 @@ class Component : public Object {
   bool live_ = false;          // OnEnable ran without a matching OnDisable
   bool pendingStart_ = false;
   int32_t listIndex_[3] = {-1, -1, -1};  // slots in the world's phase lists
+  int32_t liveIndex_ = -1;               // place in the world's live list of its type
 };
 
 }  // namespace engine

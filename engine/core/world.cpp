@@ -96,8 +96,60 @@ void World::RefreshLive(Component& c) {
   }
 }
 
+int World::NextLiveSlot() {
+  static int next = 0;
+  return next++;
+}
+
+void World::ListLive(Component& c) {
+  const int slot = c.liveListSlot();
+  if (slot < 0 || c.liveIndex_ >= 0) return;
+  if (static_cast<size_t>(slot) >= liveLists_.size()) liveLists_.resize(static_cast<size_t>(slot) + 1);
+  auto& list = liveLists_[static_cast<size_t>(slot)];
+  c.liveIndex_ = static_cast<int32_t>(list.size());
+  list.push_back(&c);
+}
+
+void World::UnlistLive(Component& c) {
+  if (c.liveIndex_ < 0) return;
+  auto& list = liveLists_[static_cast<size_t>(c.liveListSlot())];
+  Component* last = list.back();
+  list[static_cast<size_t>(c.liveIndex_)] = last;
+  last->liveIndex_ = c.liveIndex_;
+  list.pop_back();
+  c.liveIndex_ = -1;
+}
+
+bool World::TreeOrderLess(const SceneObject& a, const SceneObject& b) const {
+  if (&a == &b) return false;
+  // Paths of places from the roots down; the first difference decides.
+  const auto path = [this](const SceneObject& o) {
+    std::vector<size_t> places;
+    const SceneObject* s = &o;
+    for (; s->parent_; s = s->parent_) {
+      const auto& siblings = s->parent_->children_;
+      for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == s) {
+          places.push_back(i);
+          break;
+        }
+      }
+    }
+    size_t root = roots_.size();
+    for (size_t i = 0; i < roots_.size(); ++i) {
+      if (roots_[i].get() == s) root = i;
+    }
+    places.push_back(root);
+    std::reverse(places.begin(), places.end());
+    return places;
+  };
+  const std::vector<size_t> pa = path(a), pb = path(b);
+  return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+}
+
 void World::Enable(Component& c) {
   c.live_ = true;
+  ListLive(c);
   if (c.wantsCollisions()) physics_->CollisionListenerChanged(*c.object_, +1);
   c.OnEnable();
   if (!c.live_) return;  // the hook switched it off again
@@ -118,6 +170,7 @@ void World::Enable(Component& c) {
 
 void World::Disable(Component& c) {
   c.live_ = false;
+  UnlistLive(c);
   if (c.wantsCollisions() && physics_) physics_->CollisionListenerChanged(*c.object_, -1);
   for (int p = 0; p < 3; ++p) {
     if (c.listIndex_[p] >= 0) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,57 @@ class World {
     }
     return out;
   }
+  // The live components of a listed type T (one whose liveListSlot() answers
+  // LiveSlot<T>()): enabled, on an object active in the hierarchy, not being
+  // destroyed. Kept as components are enabled and disabled, so that what
+  // runs every frame needs no walk over the whole tree. In no fixed order;
+  // TreeOrderLess sorts them as a walk would find them. Do not enable or
+  // disable components of T while iterating.
+  template <class T>
+  class LiveView {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = T*;
+      using difference_type = std::ptrdiff_t;
+      using pointer = T* const*;
+      using reference = T*;
+      explicit iterator(Component* const* p) : p_(p) {}
+      T* operator*() const { return static_cast<T*>(*p_); }
+      iterator& operator++() {
+        ++p_;
+        return *this;
+      }
+      bool operator!=(const iterator& o) const { return p_ != o.p_; }
+      bool operator==(const iterator& o) const { return p_ == o.p_; }
+
+     private:
+      Component* const* p_;
+    };
+    explicit LiveView(const std::vector<Component*>* list) : list_(list) {}
+    iterator begin() const { return iterator(list_ ? list_->data() : nullptr); }
+    iterator end() const { return iterator(list_ ? list_->data() + list_->size() : nullptr); }
+    size_t size() const { return list_ ? list_->size() : 0; }
+    bool empty() const { return size() == 0; }
+
+   private:
+    const std::vector<Component*>* list_;
+  };
+  template <class T>
+  LiveView<T> Live() const {
+    const auto slot = static_cast<size_t>(LiveSlot<T>());
+    return LiveView<T>(slot < liveLists_.size() ? &liveLists_[slot] : nullptr);
+  }
+  template <class T>
+  static int LiveSlot() {
+    static const int slot = NextLiveSlot();
+    return slot;
+  }
+  // Whether `a` comes before `b` in a depth-first walk of the scene roots
+  // (an object before its children, children in order).
+  bool TreeOrderLess(const SceneObject& a, const SceneObject& b) const;
+
   // An active object by name ("a/b/c" is a path from a root).
   SceneObject* Find(std::string_view nameOrPath) const;
 
@@ -95,6 +148,9 @@ class World {
   friend class Component;
 
   void AddRoot(std::unique_ptr<SceneObject> object);
+  static int NextLiveSlot();
+  void ListLive(Component& c);
+  void UnlistLive(Component& c);
   void RefreshLive(Component& c);
   void Enable(Component& c);
   void Disable(Component& c);
@@ -121,6 +177,7 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> phaseLists_[3];
+  std::vector<std::vector<Component*>> liveLists_;  // by LiveSlot
   bool phaseHasHoles_[3] = {false, false, false};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> destroyObjects_;

@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace engine::gl {
 
@@ -74,5 +76,29 @@ inline Renderbuffer MakeRenderbuffer() {
   glGenRenderbuffers(1, &id);
   return Renderbuffer(id);
 }
+
+// Buffers for data written once and drawn within the frame (instances, UI
+// vertices). A GL that draws later than it is asked (llvmpipe draws the
+// whole picture at the end) must wait for every pending draw that reads a
+// buffer before that buffer can be written again; so each upload of a frame
+// takes a buffer of its own, and the buffers are used again the next frame,
+// once the last picture is done.
+class StreamBuffers {
+ public:
+  // A buffer holding `bytes` of `data`, bound to GL_ARRAY_BUFFER.
+  GLuint Upload(const void* data, size_t bytes) {
+    if (next_ == buffers_.size()) buffers_.push_back(MakeBuffer());
+    const GLuint id = buffers_[next_++].get();
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    return id;
+  }
+  void EndFrame() { next_ = 0; }
+  size_t size() const { return buffers_.size(); }
+
+ private:
+  std::vector<Buffer> buffers_;
+  size_t next_ = 0;
+};
 
 }  // namespace engine::gl

@@ -26,6 +26,7 @@ class GpuMesh {
   float radius() const { return radius_; }
   Vec3 extents() const { return extents_; }  // half sizes of the local bounds
   bool closed() const { return closed_; }
+  int triangles() const { return indexCount_ / 3; }
 
  private:
   VertexArray vao_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ class Gui {
 class GuiComponent : public Component {
  public:
   virtual void OnGUI(Gui& gui) = 0;
+  int liveListSlot() const override { return World::LiveSlot<GuiComponent>(); }
 };
 
 }  // namespace engine

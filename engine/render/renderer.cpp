@@ -17,10 +17,13 @@ using namespace render_detail;
 
 namespace {
 // Adds the time from its creation to its end to a counter, in milliseconds.
+// With `finish`, the time includes the GL finishing what the phase asked of it.
 class PhaseTimer {
  public:
-  explicit PhaseTimer(float& into) : into_(into), start_(std::chrono::steady_clock::now()) {}
+  PhaseTimer(float& into, bool finish)
+      : into_(into), finish_(finish), start_(std::chrono::steady_clock::now()) {}
   ~PhaseTimer() {
+    if (finish_) glFinish();
     into_ += std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start_).count();
   }
   PhaseTimer(const PhaseTimer&) = delete;
@@ -28,6 +31,7 @@ class PhaseTimer {
 
  private:
   float& into_;
+  bool finish_;
   std::chrono::steady_clock::time_point start_;
 };
 }  // namespace
@@ -71,7 +75,6 @@ Renderer::Impl::Impl(RendererOptions o) : options(o), renderScale(std::clamp(o.r
   const std::string renderer = name ? name : "";
   software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
   softShadows = options.softShadows < 0 ? !software : options.softShadows > 0;
-  instanceBuffer = gl::MakeBuffer();
   emptyVao = gl::MakeVertexArray();
   ui = std::make_unique<UiPass>(*this);
 }
@@ -82,15 +85,16 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
   world = &w;
   stats = {};
   {
-    PhaseTimer t(stats.gatherMs);
+    PhaseTimer t(stats.gatherMs, options.finishPhases);
     Gather(w);
     ui->BeginFrame(w);
   }
-  std::vector<Camera*> cameras;
-  for (Camera* c : w.FindAll<Camera>()) {
-    if (c->isActiveAndEnabled()) cameras.push_back(c);
-  }
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // By depth; cameras of one depth in the order of the tree.
+  std::vector<Camera*> cameras(w.Live<Camera>().begin(), w.Live<Camera>().end());
+  std::sort(cameras.begin(), cameras.end(), [&](Camera* a, Camera* b) {
+    if (a->depth != b->depth) return a->depth < b->depth;
+    return w.TreeOrderLess(a->object(), b->object());
+  });
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, width, height);
@@ -121,7 +125,7 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   {
-    PhaseTimer t(stats.uiMs);
+    PhaseTimer t(stats.uiMs, options.finishPhases);
     ui->DrawOverlays(w, x, y, width, height);
   }
   ui->EndFrame();
@@ -131,6 +135,7 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     WriteLog(LogSeverity::Warning, "an effect kept temporary pictures past the frame; taken back");
   }
   stats.pictures = static_cast<int>(targets.size());
+  streams.EndFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   world = nullptr;
 }
@@ -142,7 +147,7 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   }
   bool shadows = false;
   {
-    PhaseTimer t(stats.shadowMs);
+    PhaseTimer t(stats.shadowMs, options.finishPhases);
     shadows = DrawShadowMap(v);
   }
   // A scene camera may draw fewer pixels and be stretched to its viewport;
@@ -165,12 +170,12 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
     glScissor(outX + v.x, outY + v.y, v.width, v.height);
     glEnable(GL_SCISSOR_TEST);
     {
-      PhaseTimer t(stats.sceneMs);
+      PhaseTimer t(stats.sceneMs, options.finishPhases);
       Clear(v);
       DrawScene(v, shadows);
     }
     {
-      PhaseTimer t(stats.uiMs);
+      PhaseTimer t(stats.uiMs, options.finishPhases);
       ui->Draw(*world, v);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -192,15 +197,15 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   glDisable(GL_SCISSOR_TEST);
   work.fbX = work.fbY = 0;
   {
-    PhaseTimer t(stats.sceneMs);
+    PhaseTimer t(stats.sceneMs, options.finishPhases);
     Clear(work);
     DrawScene(work, shadows);
   }
   {
-    PhaseTimer t(stats.uiMs);
+    PhaseTimer t(stats.uiMs, options.finishPhases);
     ui->Draw(*world, work);
   }
-  PhaseTimer effectsTime(stats.effectsMs);
+  PhaseTimer effectsTime(stats.effectsMs, options.finishPhases);
   RunEffects(v, work, effects, scene, framebuffer, outX, outY);
 }
 

@@ -17,6 +17,10 @@ struct RendererOptions {
   // Scene cameras draw this fraction of their pixels in each direction and
   // are stretched to fit (UI cameras always draw them all).
   float renderScale = 1;
+  // Each timed phase waits for the GL to finish its pixels, so that the
+  // phase times include the driver's rasterisation (for benchmarks: it
+  // costs the overlap of drawing with the next phase's submission).
+  bool finishPhases = false;
 };
 
 // What the last frame drew, for tests and the benchmark.
@@ -26,6 +30,8 @@ struct RenderStats {
   int instances = 0;     // scene meshes drawn, all cameras
   int culled = 0;        // scene meshes outside a camera's view
   int shadowCasters = 0;
+  int triangles = 0;        // scene meshes, all cameras
+  int shadowTriangles = 0;  // shadow casters
   int holes = 0;
   int uiElements = 0;
   int pictures = 0;  // render targets held for cameras and effects

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace engine {
 
 class Camera;
 class ImageEffect;
+class MeshRenderer;
 class UiPass;
 
 namespace render_detail {
@@ -63,6 +65,18 @@ struct DrawItem {
   float radius = 0;
   Vec3 extents{0, 0, 0};  // half sizes of the world bounding box around center
   bool transparent() const;
+};
+
+// What the renderer made of one mesh renderer, kept while its names, its
+// components and its transform stay the same.
+struct CachedItem {
+  uint32_t generation = 0;  // of the renderer's object id; another means another renderer
+  uint64_t transformVersion = 0;
+  size_t components = 0;  // of its object: a ground mark added or removed shows here
+  std::string mesh, shader, texture;
+  bool drawable = false;  // a mesh and a usable program were found
+  DrawItem item;
+  int64_t lastFrame = 0;
 };
 
 struct HoleItem {
@@ -110,6 +124,7 @@ struct Renderer::Impl {
   // Frame
   void Render(World& world, GLuint framebuffer, int x, int y, int width, int height);
   void Gather(World& world);
+  const render_detail::DrawItem* Resolve(const MeshRenderer& r);
   void DrawCamera(render_detail::CameraView& view, GLuint framebuffer, int outX, int outY);
   void Clear(const render_detail::CameraView& view);
   void RunEffects(const render_detail::CameraView& view, const render_detail::CameraView& work,
@@ -125,7 +140,7 @@ struct Renderer::Impl {
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);
-  void UploadInstances(const std::vector<gl::Instance>& instances);
+  GLuint UploadInstances(const std::vector<gl::Instance>& instances);
   void SetSceneUniforms(const gl::Program& p, const render_detail::CameraView& view);
   void DrawSky(const Color& color);
 
@@ -155,13 +170,17 @@ struct Renderer::Impl {
   std::map<int, std::unique_ptr<gl::GpuMesh>> rings;
   uint64_t meshVersion = 0;
   std::set<std::string, std::less<>> warned;
-  gl::Buffer instanceBuffer;
+  gl::StreamBuffers streams;  // instances and UI vertices of this frame
   gl::VertexArray emptyVao;
 
   gl::Texture shadowDepth;
   gl::Framebuffer shadowFbo;
   Mat4 shadowMatrix{1.0f};
   float shadowTexelWorld = 0.1f;
+
+  // Mesh renderers as last drawn, by the slot of their object id.
+  std::unordered_map<uint32_t, render_detail::CachedItem> itemCache;
+  int64_t frame = 0;
 
   // This frame
   World* world = nullptr;
@@ -173,6 +192,7 @@ struct Renderer::Impl {
   // programs whose camera uniforms are set.
   const render_detail::CameraView* scenePass = nullptr;
   bool shadowsInPass = false;
+  bool inShadowPass = false;  // drawing the shadow map (for the triangle counts)
   std::set<const gl::Program*> preparedPrograms;
   RenderTexture depthNormals;
   // The last effect of a camera draws straight into the camera's part of the

@@ -61,47 +61,39 @@ void Renderer::Impl::Gather(World& w) {
   items.clear();
   holes.clear();
   sun = {};
-  for (Light* l : w.FindAll<Light>()) {
-    if (!l->isActiveAndEnabled() || l->type != LightType::Directional) continue;
-    sun.present = true;
-    sun.towardsLight = -glm::normalize(l->transform().forward());
-    sun.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-    sun.shadows = l->shadows && l->shadowStrength > 0;
-    sun.shadowStrength = std::clamp(l->shadowStrength, 0.0f, 1.0f);
-    break;
+  ++frame;
+  // The first directional light in the tree lights the scene.
+  const Light* light = nullptr;
+  for (const Light* l : w.Live<Light>()) {
+    if (l->type != LightType::Directional) continue;
+    if (!light || w.TreeOrderLess(l->object(), light->object())) light = l;
   }
-  for (MeshRenderer* r : w.FindAll<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    DrawItem item;
-    item.mesh = Mesh(r->mesh);
-    if (!item.mesh) continue;
-    item.program = Program(r->material.shader);
-    if (!item.program) {
-      if (warned.insert("shader:" + r->material.shader).second) {
-        WriteLog(LogSeverity::Warning, "shader '" + r->material.shader + "' unusable; drawn with Mobile/Diffuse");
-      }
-      item.program = Program("Mobile/Diffuse");
-      if (!item.program) continue;
-    }
+  if (light) {
+    sun.present = true;
+    sun.towardsLight = -glm::normalize(light->transform().forward());
+    sun.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+    sun.shadows = light->shadows && light->shadowStrength > 0;
+    sun.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+  }
+  if (meshVersion != MeshLibrary::version()) itemCache.clear();  // its meshes are gone
+  items.reserve(w.Live<MeshRenderer>().size());
+  for (const MeshRenderer* r : w.Live<MeshRenderer>()) {
+    const DrawItem* resolved = Resolve(*r);
+    if (!resolved) continue;
+    DrawItem& item = items.emplace_back(*resolved);
     const SceneObject& o = r->object();
-    item.texture = TextureFor(r->material.texture);
+    // What changes without a trace is read every frame: cheap fields only.
     item.queue = r->material.renderQueue;
     const int shaderQueue = item.program->shader->state().queue;
     if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
     item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                                      (o.GetComponent<GroundSurface>() ? kGround : 0));
-    item.model = o.transform().localToWorld();
+                                      (resolved->flags & kGround));
     item.color = ToVec4(r->material.color);
-    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
-    item.radius = item.mesh->radius() * MaxScale(item.model);
-    const Mat3 m(item.model);
-    const Vec3 e = item.mesh->extents();
-    item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
-    items.push_back(item);
   }
-  for (HoleOpening* h : w.FindAll<HoleOpening>()) {
-    if (!h->isActiveAndEnabled()) continue;
+  // Renderers gone for a while give their entries back.
+  if (frame % 600 == 0) std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
+  for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
     hole.position = h->transform().position();
     hole.radius = h->worldRadius();
@@ -114,10 +106,56 @@ void Renderer::Impl::Gather(World& w) {
   }
 }
 
-void Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::Instance)), instances.data(),
-               GL_STREAM_DRAW);
+// The mesh, program, texture and world bounds of a renderer: looked up
+// again only when its names or components change, and the bounds only when
+// its transform moved.
+const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
+  const SceneObject& o = r.object();
+  CachedItem& c = itemCache[r.id().index];
+  c.lastFrame = frame;
+  const bool same = c.generation == r.id().generation && c.components == o.components().size() &&
+                    c.mesh == r.mesh && c.shader == r.material.shader && c.texture == r.material.texture;
+  if (!same) {
+    c.generation = r.id().generation;
+    c.components = o.components().size();
+    c.mesh = r.mesh;
+    c.shader = r.material.shader;
+    c.texture = r.material.texture;
+    c.transformVersion = 0;
+    c.item = {};
+    c.drawable = false;
+    DrawItem& item = c.item;
+    item.mesh = Mesh(r.mesh);
+    if (!item.mesh) return nullptr;
+    item.program = Program(r.material.shader);
+    if (!item.program) {
+      if (warned.insert("shader:" + r.material.shader).second) {
+        WriteLog(LogSeverity::Warning, "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
+      }
+      item.program = Program("Mobile/Diffuse");
+      if (!item.program) return nullptr;
+    }
+    item.texture = TextureFor(r.material.texture);
+    item.flags = o.GetComponent<GroundSurface>() ? kGround : 0;
+    c.drawable = true;
+  }
+  if (!c.drawable) return nullptr;
+  const uint64_t version = o.transform().worldVersion();
+  if (c.transformVersion != version || version == 0) {
+    DrawItem& item = c.item;
+    item.model = o.transform().localToWorld();
+    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
+    item.radius = item.mesh->radius() * MaxScale(item.model);
+    const Mat3 m(item.model);
+    const Vec3 e = item.mesh->extents();
+    item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
+    c.transformVersion = version;
+  }
+  return &c.item;
+}
+
+GLuint Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
+  return streams.Upload(instances.data(), instances.size() * sizeof(gl::Instance));
 }
 
 // Draws items in runs that share program, mesh and texture, one instanced
@@ -130,7 +168,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
   instanceData.clear();
   instanceData.reserve(list.size());
   for (const DrawItem* i : list) instanceData.push_back({i->model, i->color});
-  UploadInstances(instanceData);
+  const GLuint buffer = UploadInstances(instanceData);
   const gl::Program* current = nullptr;
   size_t start = 0;
   while (start < list.size()) {
@@ -159,8 +197,9 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       glBindTexture(GL_TEXTURE_2D, first.texture);
       glActiveTexture(GL_TEXTURE0);
     }
-    first.mesh->BindInstances(instanceBuffer.get(), start);
+    first.mesh->BindInstances(buffer, start);
     first.mesh->DrawInstanced(static_cast<int>(end - start));
+    (inShadowPass ? stats.shadowTriangles : stats.triangles) += first.mesh->triangles() * static_cast<int>(end - start);
     ++stats.drawCalls;
     start = end;
   }
@@ -300,10 +339,12 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_FRONT);
+  inShadowPass = true;
   DrawBatches(closedCasters, caster);
   glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   DrawBatches(openCasters, caster);
+  inShadowPass = false;
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }
@@ -374,10 +415,18 @@ void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraV
       return glm::distance(a->center, v.position) > glm::distance(b->center, v.position);
     });
   } else {
-    // Nearest first inside each batch, so hidden pixels fail the depth test early.
+    // Nearest first inside each batch, so hidden pixels fail the depth test
+    // early. Ground lies in layers (the street under the pavement under a
+    // park's lawn and paths): the top layer goes first, so the pixels of the
+    // ones below it are only depth-tested, not shaded.
+    const bool ground = (list.front()->flags & kGround) != 0;
     std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
       if (BatchKeyLess(a, b)) return true;
       if (BatchKeyLess(b, a)) return false;
+      if (ground) {
+        const float ta = a->center.y + a->extents.y, tb = b->center.y + b->extents.y;
+        if (ta != tb) return ta > tb;
+      }
       return glm::dot(a->center - v.position, a->center - v.position) <
              glm::dot(b->center - v.position, b->center - v.position);
     });
@@ -442,7 +491,7 @@ void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const 
     const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius * 2, 1, h->radius * 2));
     discs.push_back({m, Vec4(1)});
   }
-  UploadInstances(discs);
+  const GLuint buffer = UploadInstances(discs);
   glEnable(GL_STENCIL_TEST);
   glStencilMask(0xFF);
   glStencilFunc(GL_ALWAYS, 1, 0xFF);
@@ -453,7 +502,7 @@ void Renderer::Impl::DrawHoleMasks(const CameraView& v, const std::vector<const 
   glDisable(GL_CULL_FACE);
   mask->passes[0]->Use();
   mask->passes[0]->Set("u_viewProj", v.viewProj);
-  disc->BindInstances(instanceBuffer.get(), 0);
+  disc->BindInstances(buffer, 0);
   disc->DrawInstanced(static_cast<int>(discs.size()));
   ++stats.drawCalls;
   glBindVertexArray(0);
@@ -476,12 +525,15 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
   const gl::Program& p = *pitProgram->passes[0];
   p.Use();
   p.Set("u_viewProj", v.viewProj);
+  std::vector<gl::Instance> pits;
   for (const HoleItem* h : visible) {
-    const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius));
-    UploadInstances({{m, Vec4(1)}});
-    p.Set("u_pitColor", ToVec4(h->pitColor));
-    p.Set("u_rimColor", ToVec4(h->rimColor));
-    pit->BindInstances(instanceBuffer.get(), 0);
+    pits.push_back({glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius)), Vec4(1)});
+  }
+  const GLuint buffer = UploadInstances(pits);
+  for (size_t i = 0; i < visible.size(); ++i) {
+    p.Set("u_pitColor", ToVec4(visible[i]->pitColor));
+    p.Set("u_rimColor", ToVec4(visible[i]->rimColor));
+    pit->BindInstances(buffer, i);
     pit->DrawInstanced(1);
     ++stats.drawCalls;
   }

@@ -65,9 +65,11 @@ class OverlayGui final : public Gui {
 
 UiPass::UiPass(Renderer::Impl& renderer) : renderer_(renderer) {
   vao_ = gl::MakeVertexArray();
-  vbo_ = gl::MakeBuffer();
-  glBindVertexArray(vao_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
+}
+
+// The vertex layout, read from the buffer bound to GL_ARRAY_BUFFER, into the
+// bound vertex array.
+void UiPass::BindVertexLayout() {
   constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
@@ -75,7 +77,6 @@ UiPass::UiPass(Renderer::Impl& renderer) : renderer_(renderer) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glBindVertexArray(0);
 }
 
 UiPass::~UiPass() = default;
@@ -137,9 +138,11 @@ void UiPass::DrawOverlays(World& world, int x, int y, int width, int height) {
     if (c.renderMode == RenderMode::ScreenSpaceOverlay || orphan) DrawList(list, f);
   }
   OverlayGui gui;
-  for (GuiComponent* g : world.FindAll<GuiComponent>()) {
-    if (g->isActiveAndEnabled()) g->OnGUI(gui);
-  }
+  // In the order of the tree, later ones drawn over earlier ones.
+  std::vector<GuiComponent*> guis(world.Live<GuiComponent>().begin(), world.Live<GuiComponent>().end());
+  std::sort(guis.begin(), guis.end(),
+            [&](GuiComponent* a, GuiComponent* b) { return world.TreeOrderLess(a->object(), b->object()); });
+  for (GuiComponent* g : guis) g->OnGUI(gui);
   const float screenHeight = static_cast<float>(height);
   for (const OverlayGui::Item& item : gui.items) {
     TextRequest r;
@@ -377,9 +380,8 @@ std::vector<Vec4> UiPass::ModifiedColors(Graphic& g, const std::vector<Vec2>& lo
 void UiPass::Flush(const Frame& f) {
   if (batches_.empty()) return;
   glBindVertexArray(vao_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  renderer_.streams.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+  BindVertexLayout();
   glDisable(GL_CULL_FACE);
   if (f.ground) {
     // Cut by the openings and kept under the rims, as the ground is: the

@@ -92,6 +92,7 @@ class UiPass {
   const CachedText* TextTexture(const TextRequest& request);
   GLuint PictureFor(const RawImage& raw);
   void Flush(const Frame& frame);
+  void BindVertexLayout();
   Vec4 ScreenToClip(const Vec2& screen, const Frame& frame) const;
 
   Renderer::Impl& renderer_;
@@ -99,7 +100,6 @@ class UiPass {
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   gl::VertexArray vao_;
-  gl::Buffer vbo_;
   std::unique_ptr<TextRaster> raster_;
   std::map<std::string, CachedText> texts_;
   std::map<uint64_t, PictureTexture> pictures_;  // by the raw image's object id

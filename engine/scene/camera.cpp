@@ -8,13 +8,18 @@
 
 namespace engine {
 
+int Camera::liveListSlot() const { return World::LiveSlot<Camera>(); }
+
 Camera* Camera::main() {
   World* w = World::CurrentOrNull();
   if (!w) return nullptr;
-  for (Camera* c : w->FindAll<Camera>()) {
-    if (c->isActiveAndEnabled() && c->object().CompareTag("MainCamera")) return c;
+  // The first in the tree, as a walk would find it.
+  Camera* found = nullptr;
+  for (Camera* c : w->Live<Camera>()) {
+    if (!c->object().CompareTag("MainCamera")) continue;
+    if (!found || w->TreeOrderLess(c->object(), found->object())) found = c;
   }
-  return nullptr;
+  return found;
 }
 
 Vec2 Camera::pixelSize() const {

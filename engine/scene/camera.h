@@ -36,6 +36,7 @@ class Camera final : public Component {
   Vec3 WorldToScreenPoint(const Vec3& world) const;
   Ray ScreenPointToRay(const Vec2& screen) const;
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+  int liveListSlot() const override;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -11,5 +12,7 @@ float HoleOpening::worldScale() const {
   const Vec3 s = transform().lossyScale();
   return std::max(std::abs(s.x), std::abs(s.z));
 }
+
+int HoleOpening::liveListSlot() const { return World::LiveSlot<HoleOpening>(); }
 
 }  // namespace engine

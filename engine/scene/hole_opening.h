@@ -22,6 +22,7 @@ class HoleOpening final : public Component {
   float worldRadius() const { return radius * worldScale(); }
   float worldRimWidth() const { return rimWidth * worldScale(); }
   float worldDepth() const { return depth * worldScale(); }
+  int liveListSlot() const override;
 };
 
 // Marks the renderers on its object, and a world-space canvas on it, as

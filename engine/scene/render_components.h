@@ -29,6 +29,7 @@ class MeshRenderer final : public Component, public ColorTarget {
 
   Color GetColor() const override { return material.color; }
   void SetColor(const Color& c) override { material.color = c; }
+  int liveListSlot() const override;
 };
 
 enum class LightType { Directional, Point };
@@ -40,6 +41,7 @@ class Light final : public Component {
   float intensity = 1;
   bool shadows = true;
   float shadowStrength = 0.6f;
+  int liveListSlot() const override;
 };
 
 // Scene-wide drawing settings.

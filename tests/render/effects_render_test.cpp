@@ -156,7 +156,17 @@ TEST_F(EffectsRenderTest, FrameRateLabelIsDrawnInTheTopRightCorner) {
   auto* c = cam->AddComponent<engine::Camera>();
   c->clearFlags = engine::ClearFlags::SolidColor;
   c->backgroundColor = {0, 0, 0, 1};
-  engine::SceneObject::Create("Fps")->AddComponent<sinkhole::ShowFPS>();
+  auto* fps = engine::SceneObject::Create("Fps")->AddComponent<sinkhole::ShowFPS>();
+  const auto redPixels = [](const engine::Bitmap& img) {
+    int n = 0;
+    for (int y = 10; y < 70; ++y) {
+      for (int x = 620; x < img.width; ++x) n += At(img, x, y).r > 120 && At(img, x, y).g < 60 ? 1 : 0;
+    }
+    return n;
+  };
+  fps->object().SetActive(false);
+  EXPECT_EQ(redPixels(Draw("fps_off")), 0) << "switched off, it draws nothing";
+  fps->object().SetActive(true);
   const engine::Bitmap img = Draw("fps");
   int red = 0, elsewhere = 0;
   for (int y = 0; y < img.height; ++y) {
@@ -173,6 +183,8 @@ TEST_F(EffectsRenderTest, FrameRateLabelIsDrawnInTheTopRightCorner) {
   }
   EXPECT_GT(red, 40);
   EXPECT_EQ(elsewhere, 0);
+  fps->object().Destroy();
+  EXPECT_EQ(redPixels(Draw("fps_gone")), 0);
 }
 
 }  // namespace

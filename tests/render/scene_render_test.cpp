@@ -87,6 +87,72 @@ TEST_F(SceneRenderTest, CullingMaskAndViewLeaveOutWhatACameraMustNotDraw) {
   EXPECT_GE(offscreen->renderer().stats().culled, 1);
 }
 
+// The renderer keeps what it found for each mesh renderer between frames;
+// whatever changes afterwards (place, size, mesh, colour, switched off and
+// on, destroyed, a ground mark added) must show in the next picture.
+TEST_F(SceneRenderTest, ChangesToADrawnRendererShowInTheNextPicture) {
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  const Scene s = BuildTrackScene(o);
+  const auto* cam = s.camera->GetComponent<engine::Camera>();
+  engine::MeshRenderer* box = AddBox("Box", {0, 1, 14}, {2, 2, 2}, Hex(0xff0000));
+  const auto screen = [&](const engine::Vec3& p) {
+    const engine::Vec3 sp = cam->WorldToScreenPoint(p);
+    return std::pair(static_cast<int>(sp.x), 1280 - static_cast<int>(sp.y));
+  };
+  const auto red = [](const Rgb& c) { return c.r > 150 && c.g < 90 && c.b < 90; };
+  const auto blue = [](const Rgb& c) { return c.b > 150 && c.r < 90 && c.g < 90; };
+  const auto [x0, y0] = screen({0, 1, 14});
+  const auto [x1, y1] = screen({-4, 1, 14});
+  ASSERT_GT(std::abs(x1 - x0), 40);
+  EXPECT_TRUE(red(At(Draw("cache_first"), x0, y0)));
+
+  box->transform().SetPosition({-4, 1, 14});
+  engine::Bitmap img = Draw("cache_moved");
+  EXPECT_TRUE(red(At(img, x1, y1))) << "drawn where it went";
+  EXPECT_FALSE(red(At(img, x0, y0))) << "not where it was";
+
+  // Moved by its parent: its own transform never changed.
+  engine::SceneObject* parent = engine::SceneObject::Create("Parent");
+  box->object().SetParent(parent);
+  parent->transform().SetPosition({4, 0, 0});
+  img = Draw("cache_parent_moved");
+  EXPECT_TRUE(red(At(img, x0, y0)));
+  EXPECT_FALSE(red(At(img, x1, y1)));
+
+  box->material.color = Hex(0x0000ff);
+  img = Draw("cache_recoloured");
+  EXPECT_TRUE(blue(At(img, x0, y0)));
+
+  box->mesh = "no such mesh";
+  img = Draw("cache_no_mesh");
+  EXPECT_FALSE(blue(At(img, x0, y0))) << "a mesh that is not there is not drawn";
+  box->mesh = "box";
+  box->object().SetActive(false);
+  img = Draw("cache_inactive");
+  EXPECT_FALSE(blue(At(img, x0, y0)));
+  box->object().SetActive(true);
+  img = Draw("cache_active_again");
+  EXPECT_TRUE(blue(At(img, x0, y0)));
+
+  // Marked as ground, it is cut by an opening under it.
+  box->transform().SetLocalScale({2, 0.02f, 2});
+  engine::SceneObject* hole = engine::SceneObject::Create("Hole");
+  hole->transform().SetPosition({0, 1, 14});
+  hole->AddComponent<engine::HoleOpening>()->radius = 0.6f;
+  img = Draw("cache_before_ground_mark");
+  EXPECT_TRUE(blue(At(img, x0, y0))) << "what stands on the ground stays whole over an opening";
+  box->object().AddComponent<engine::GroundSurface>();
+  img = Draw("cache_ground_mark");
+  EXPECT_FALSE(blue(At(img, x0, y0))) << "the opening cuts the ground";
+
+  box->object().Destroy();
+  hole->Destroy();
+  img = Draw("cache_destroyed");
+  EXPECT_FALSE(blue(At(img, x0, y0)));
+}
+
 TEST_F(SceneRenderTest, FewerScenePixelsStillFillThePictureAndLeaveTheHudSharp) {
   BuildTrackScene();
   const engine::Bitmap full = Draw("scale_full");

@@ -15,7 +15,7 @@ uniform vec4 u_fogColor;
 uniform vec2 u_fogRange;  // start, end
 #endif
 #ifdef SHADOWS
-in vec4 v_shadowPos;
+in vec3 v_shadowPos;  // in the map: the sun's projection is orthographic
 uniform sampler2DShadow u_shadowMap;  // outside the map reads as lit
 uniform vec2 u_shadowTexel;
 uniform float u_shadowStrength;
@@ -28,8 +28,7 @@ uniform float u_exposure;  // keeps a sunlit top face near its own colour
 
 float Shadow() {
 #ifdef SHADOWS
-  vec3 p = v_shadowPos.xyz / v_shadowPos.w;
-  p.z = min(p.z, 1.0);
+  vec3 p = vec3(v_shadowPos.xy, min(v_shadowPos.z, 1.0));
 #ifdef SOFT_SHADOWS
   // Four filtered taps (each compares 2x2 texels) blur the edge over about two texels.
   vec2 d = u_shadowTexel * 0.7;

@@ -22,7 +22,7 @@ out vec2 v_uv;
 out vec3 v_world;
 #endif
 #ifdef SHADOWS
-out vec4 v_shadowPos;
+out vec3 v_shadowPos;  // the sun's projection is orthographic: no divide needed
 #endif
 
 void main() {
@@ -39,7 +39,7 @@ void main() {
 #endif
 #ifdef SHADOWS
   float slope = 1.0 - max(dot(n, u_lightDir), 0.0);
-  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * u_shadowBias * (0.5 + slope), 1.0);
+  v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * u_shadowBias * (0.5 + slope), 1.0)).xyz;
 #endif
   gl_Position = u_viewProj * world;
 }
