@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -297,7 +299,19 @@ void UiArenaPlayPanel::RefreshIndicators() {
     away.emplace_back(glm::distance(h->transform().position(), player->transform().position()), h);
   }
   std::stable_sort(away.begin(), away.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The ranking and the feed are solid cards in the top corner: an arrow
+  // that lands under one slides on along the edge like one that lands on
+  // another arrow.
   std::vector<Placed> placed;
+  SceneObject* feed = TrFeed.get();
+  for (SceneObject* card : {TrRank.get(), feed ? feed->FindChild("Back") : nullptr}) {
+    if (std::optional<Placed> covered = Covered(card)) placed.push_back(*covered);
+  }
+  const size_t cards = placed.size();
+  // The arrows along the top run below the ranking, which grows with its rows.
+  rankingBottom_ = cards > 0 && TrRank.get() && TrRank->activeInHierarchy()
+                       ? std::optional<float>(placed.front().at.y - placed.front().half.y)
+                       : std::nullopt;
   for (size_t i = 0; i < away.size(); ++i) {
     if (i == indicators_.size()) {
       indicators_.emplace_back(SE::CreateLocalChildByTemplate(parent, indicatorTemplate_));
@@ -305,47 +319,88 @@ void UiArenaPlayPanel::RefreshIndicators() {
     SceneObject* indicator = indicators_[i].get();
     if (!indicator) continue;
     if (!indicator->activeSelf()) indicator->SetActive(true);
-    placed.push_back(PlaceIndicator(*indicator, *away[i].second, i < static_cast<size_t>(kLabelled), placed));
+    placed.push_back(
+        PlaceIndicator(*indicator, *away[i].second, i < static_cast<size_t>(kLabelled), placed, cards));
   }
   for (size_t i = away.size(); i < indicators_.size(); ++i) {
     if (SceneObject* o = indicators_[i].get(); o && o->activeSelf()) o->SetActive(false);
   }
 }
 
+std::optional<UiArenaPlayPanel::Placed> UiArenaPlayPanel::Covered(SceneObject* card) const {
+  if (!card || !card->activeInHierarchy()) return std::nullopt;
+  const auto* rect = SE::GetRectTransform(card);
+  if (!rect) return std::nullopt;
+  const engine::Vec2 size =
+      vorn::UiManager::FixedSize.x > 0 ? vorn::UiManager::FixedSize : engine::Vec2(720, 1280);
+  engine::Vec2 lo(1e9f), hi(-1e9f);
+  for (const engine::Vec2& c : rect->GetCanvasCorners()) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  // Canvas corners start at the bottom left; the indicators sit about the
+  // middle of the screen.
+  constexpr float kMargin = 6;
+  return Placed{(lo + hi) / 2.0f - size / 2.0f, (hi - lo) / 2.0f + engine::Vec2(kMargin)};
+}
+
 // On the edge of the free part of the screen, in the rival's direction,
 // the arrow turned towards it; slid along the edge while it would cover one
 // placed before it.
 UiArenaPlayPanel::Placed UiArenaPlayPanel::PlaceIndicator(SceneObject& indicator, const BaseHole& hole,
-                                                          bool labelled,
-                                                          const std::vector<Placed>& placed) const {
+                                                          bool labelled, const std::vector<Placed>& placed,
+                                                          size_t cards) const {
   const engine::Vec2 size =
       vorn::UiManager::FixedSize.x > 0 ? vorn::UiManager::FixedSize : engine::Vec2(720, 1280);
   constexpr float kSide = 60, kBottom = 110, kTop = 340;
-  // What it covers, about its arrow: a labelled one has its name below.
-  const engine::Vec2 half = labelled ? engine::Vec2(88, 50) : engine::Vec2(24, 24);
+  // What it covers, about its arrow: a labelled one has its name below; a
+  // small arrow turned on its corner reaches 32 from its middle.
+  const engine::Vec2 half = labelled ? engine::Vec2(88, 50) : engine::Vec2(32, 32);
   const engine::Vec2 middle = labelled ? engine::Vec2(0, -16) : engine::Vec2(0);
   const engine::Vec2 dir(hole.ScreenPosition.x, hole.ScreenPosition.y);
   const float halfW = size.x / 2 - kSide;
-  const float top = size.y / 2 - kTop, bottom = size.y / 2 - kBottom;
+  float top = size.y / 2 - kTop;
+  if (rankingBottom_) top = std::min(top, *rankingBottom_ - (half.y + middle.y));
+  const float bottom = size.y / 2 - kBottom;
   const float tx = std::fabs(dir.x) > 1e-4f ? halfW / std::fabs(dir.x) : 1e9f;
   const float ty = std::fabs(dir.y) > 1e-4f ? (dir.y > 0 ? top : bottom) / std::fabs(dir.y) : 1e9f;
   engine::Vec2 at = dir * std::min(tx, ty);
   // Along a side edge it slides up or down, along the top or bottom
-  // sideways, towards the middle of that edge and never off it.
+  // sideways, never off the edge.
   const bool sideEdge = tx < ty;
   const engine::Vec2 along =
       sideEdge ? engine::Vec2(0, at.y > 0 ? -1.0f : 1.0f) : engine::Vec2(at.x > 0 ? -1.0f : 1.0f, 0);
-  const auto covers = [&placed, &half, &middle](const engine::Vec2& p) {
+  // Whether it would cover one of the first `n` things placed.
+  const auto covers = [&placed, &half, &middle](const engine::Vec2& p, size_t n) {
     const engine::Vec2 c = p + middle;
-    return std::any_of(placed.begin(), placed.end(), [&](const Placed& q) {
-      return std::fabs(q.at.x - c.x) < q.half.x + half.x && std::fabs(q.at.y - c.y) < q.half.y + half.y;
-    });
+    return std::any_of(
+        placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(std::min(n, placed.size())),
+        [&](const Placed& q) {
+          return std::fabs(q.at.x - c.x) < q.half.x + half.x && std::fabs(q.at.y - c.y) < q.half.y + half.y;
+        });
   };
-  for (int tries = 0; tries < 12 && covers(at); ++tries) {
-    engine::Vec2 next = at + along * (sideEdge ? 2 * half.y + 4 : 2 * half.x + 4);
-    next = {std::clamp(next.x, -halfW, halfW), std::clamp(next.y, -bottom, top)};
-    if (next == at) break;
-    at = next;
+  // The nearest free place along the edge, towards the middle first; on a
+  // crowded edge the nearest one clear of the cards at least, else where it
+  // was.
+  if (covers(at, placed.size())) {
+    const float step = sideEdge ? 2 * half.y + 4 : 2 * half.x + 4;
+    std::optional<engine::Vec2> room, clearOfCards;
+    for (int k = 1; k <= kEdgeSteps && !room; ++k) {
+      for (const float way : {1.0f, -1.0f}) {
+        engine::Vec2 p = at + along * (way * static_cast<float>(k) * step);
+        p = {std::clamp(p.x, -halfW, halfW), std::clamp(p.y, -bottom, top)};
+        if (!covers(p, placed.size())) {
+          room = p;
+          break;
+        }
+        if (!clearOfCards && !covers(p, cards)) clearOfCards = p;
+      }
+    }
+    if (room) {
+      at = *room;
+    } else if (clearOfCards && covers(at, cards)) {
+      at = *clearOfCards;
+    }
   }
   if (auto* rect = SE::GetRectTransform(&indicator)) rect->SetAnchoredPosition(at);
   if (SceneObject* arrow = indicator.FindChild("Arrow")) {

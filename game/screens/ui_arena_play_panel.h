@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   static constexpr int kFeedLines = 4;
   // Arrows with a name and level: the nearest rivals out of sight.
   static constexpr int kLabelled = 6;
+  // How many places either way an arrow looks along its edge for room.
+  static constexpr int kEdgeSteps = 16;
   static constexpr float kFeedSeconds = 4;
   static constexpr float kFeedLineHeight = 32;  // canvas units a line of the feed takes
   // Seconds the finished match stays in view before its result.
@@ -81,13 +84,19 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   struct Placed {
     engine::Vec2 at, half;  // middle and half size of what it covers on the panel
   };
+  // `placed` starts with the `cards` of the screen, then the arrows placed
+  // before this one.
   Placed PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole, bool labelled,
-                        const std::vector<Placed>& placed) const;
+                        const std::vector<Placed>& placed, size_t cards) const;
+  // What a card of the screen covers, in the indicators' space, or nothing
+  // while it is hidden.
+  std::optional<Placed> Covered(engine::SceneObject* card) const;
   void Banner(engine::SceneObject* banner, float seconds);
   float Now() const;
 
   std::vector<engine::Ref<engine::SceneObject>> rankRows_;
   std::vector<engine::Ref<engine::SceneObject>> indicators_;
+  std::optional<float> rankingBottom_;  // of the ranking's card, about the middle of the screen
   std::shared_ptr<const engine::Template> indicatorTemplate_;
   std::vector<FeedLine> feed_;
   size_t swallowsSeen_ = 0;

@@ -1,8 +1,12 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arena_match_fixture.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/ui/joystick.h"
+#include "framework/ui/scene_extend_ui.h"
 
 namespace {
 
@@ -113,6 +117,65 @@ TEST_F(ArenaScreens, ArrowKeysSteerThroughTheStick) {
   const engine::Vec3 moved = player->transform().position() - start;
   EXPECT_NEAR(moved.z, 5, 0.3f);
   EXPECT_NEAR(moved.x, 0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// Smallest and largest corner of a widget on the canvas.
+std::pair<engine::Vec2, engine::Vec2> CanvasBox(engine::SceneObject* o) {
+  engine::Vec2 lo(1e9f), hi(-1e9f);
+  for (const engine::Vec2& c : vorn::SceneExtend::GetRectTransform(o)->GetCanvasCorners()) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  return {lo, hi};
+}
+
+bool Overlap(const std::pair<engine::Vec2, engine::Vec2>& a, const std::pair<engine::Vec2, engine::Vec2>& b) {
+  return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
+}
+
+TEST_F(ArenaScreens, ArrowsOfRivalsAllRoundKeepOutFromUnderTheRankingAndTheFeed) {
+  FromMenuInto("Btn_Royale");
+  Seconds(3.2);
+  ASSERT_TRUE(CommonData::GameStart);
+  // The rivals in a ring round the player's hole, out of sight on every side.
+  sinkhole::Player* player = PlayerPool::Player();
+  const engine::Vec3 at = player->transform().position();
+  const size_t rivals = PlayerPool::PlayerBuffer.size() - 1;
+  size_t n = 0;
+  for (const auto& ref : PlayerPool::PlayerBuffer) {
+    if (ref.get() == player) continue;
+    const float a = 2 * 3.14159265f * static_cast<float>(n++) / static_cast<float>(rivals);
+    ref->transform().SetPosition(at + engine::Vec3(60 * std::sin(a), 0, 60 * std::cos(a)));
+  }
+  Frames(2);
+  sinkhole::UiArenaPlayPanel* hud = ArenaHud();
+  ASSERT_NE(hud, nullptr);
+  std::vector<std::pair<engine::Vec2, engine::Vec2>> cards{CanvasBox(hud->TrRank.get())};
+  if (engine::SceneObject* feed = hud->TrFeed.get(); feed && feed->activeInHierarchy()) {
+    cards.push_back(CanvasBox(feed->FindChild("Back")));
+  }
+  int shown = 0;
+  for (engine::SceneObject* indicator : hud->TrIndicators->children()) {
+    if (!indicator->activeSelf()) continue;
+    ++shown;
+    for (const char* part : {"Arrow", "Back"}) {
+      engine::SceneObject* o = indicator->FindChild(part);
+      if (!o || !o->activeInHierarchy()) continue;
+      for (const auto& card : cards) {
+        EXPECT_FALSE(Overlap(CanvasBox(o), card))
+            << part << " of the arrow for "
+            << indicator->FindChild("Name")->GetComponent<engine::Text>()->text << " at "
+            << CanvasBox(o).first.x << "," << CanvasBox(o).first.y << " to " << CanvasBox(o).second.x << ","
+            << CanvasBox(o).second.y << " under the card " << card.first.x << "," << card.first.y << " to "
+            << card.second.x << "," << card.second.y;
+      }
+    }
+  }
+  EXPECT_GE(shown, 12) << "rivals all round, most out of sight";
 }
 
 }  // namespace
