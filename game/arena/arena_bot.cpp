@@ -114,21 +114,20 @@ bool ArenaBot::NearestBuilding(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
   const float fits = player.HoleRadius * SureFit;
   const float sight = SightOf(player);
-  float best = 0;
+  bool found = false;
+  float nearest = 0;
   for (const auto& ref : SceneTools::Buildings) {
     const BaseBuilding* b = ref.get();
     if (!b || b->EateSize > fits || !b->object().activeInHierarchy()) continue;
     const Vec3 p = b->transform().position();
     if (p.y < -0.5f) continue;
     const float distance = glm::distance(me, Flat(p));
-    if (distance > sight) continue;
-    const float value = 1 / (distance + 3);
-    if (value > best) {
-      best = value;
-      target = p;
-    }
+    if (distance > sight || (found && distance >= nearest)) continue;
+    found = true;
+    nearest = distance;
+    target = p;
   }
-  return best > 0;
+  return found;
 }
 
 Vec3 ArenaBot::AwayFromEdge(const Player& player, Vec3 heading) {
