@@ -93,7 +93,8 @@ bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();
-    if (!other || other->IsDead || other->RoleLevel >= player.RoleLevel || !other->FairGameFor(player)) continue;
+    if (!other || other->IsDead || other->RoleLevel >= player.RoleLevel || !other->FairGameFor(player))
+      continue;
     const float distance = glm::distance(me, Flat(other->transform().position()));
     if (distance < best) {
       best = distance;
