@@ -82,8 +82,9 @@ class VornAdManager final : public vorn::SceneSingleton<VornAdManager> {
   void OpenGame(const std::string& pkg);
 
   static std::optional<int> GetVersion(const std::string& arg) { return ParseVersion(arg); }
-  static std::optional<ConfigTable> GetConfigs(const std::string& text, std::string* why = nullptr) {
-    return ParseConfigs(text, why);
+  static std::optional<ConfigTable> GetConfigs(const std::string& text, std::string* why = nullptr,
+                                               bool* more = nullptr) {
+    return ParseConfigs(text, why, more);
   }
   void ClearPath(const std::string& path);
 
@@ -124,6 +125,7 @@ class VornAdManager final : public vorn::SceneSingleton<VornAdManager> {
   std::array<bool, kLinks> linkBusy_{};
   std::array<bool, kLinks> retryWaiting_{};
   std::string lastSaved_;
+  bool saveFailing_ = false;
 };
 
 }  // namespace sinkhole
