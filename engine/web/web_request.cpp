@@ -49,7 +49,8 @@ std::string TooLargeText(const State& s) {
 void Finish(State& s) {
   if (!s.error.empty()) s.body.clear();
   if (s.error.empty() && LooksLikeImage(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size())) {
-    if (auto img = DecodeImage(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size())) {
+    if (auto img = DecodeImage(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size(),
+                               s.limits.pictureSide)) {
       s.image = std::make_shared<const Bitmap>(std::move(*img));
     }
   }

@@ -277,6 +277,14 @@ void VornAdManager::SaveLocalConfig() {
 
 // --- the cache routines -------------------------------------------------------
 
+engine::WebLimits VornAdManager::LimitsFor(const std::string& endStr) {
+  if (endStr == ".mp4") return Settings.videoLimits;
+  engine::WebLimits limits = Settings.fileLimits;
+  if (endStr == ".png") limits.pictureSide = kIconSide;
+  if (endStr == ".jpg") limits.pictureSide = kScreenshotSide;
+  return limits;
+}
+
 std::string VornAdManager::Keep(const WebRequest& request, const std::string& dir, const std::string& file,
                                 const std::string& endStr) {
   if (!IsSafePackageId(dir) || !IsSafePackageId(file)) return "not a cache file name: " + dir + "/" + file;
@@ -304,7 +312,7 @@ engine::Routine VornAdManager::DownLoadSaveBytes(std::string url, std::string di
   const std::string address = url + directoryName + "/" + fileName + endStr;
   Log::Critical("fileUrl: ", address);
   const bool video = endStr == ".mp4";
-  WebRequest request = WebRequest::Get(address, video ? Settings.videoLimits : Settings.fileLimits);
+  WebRequest request = WebRequest::Get(address, LimitsFor(endStr));
   co_await request;
   std::string error = request.error();
   if (error.empty()) error = self ? self->Keep(request, directoryName, fileName, endStr) : "stopped";
@@ -334,7 +342,7 @@ engine::Routine VornAdManager::LocalLoadPic(std::string filePath, std::string di
   Log::Debug("path: ", address);
   // A link inside the cache is never followed: it reads as a failed read.
   if (promo::IsPlainFile(filePath, directoryName, fileName)) {
-    WebRequest request = WebRequest::Get(address, Settings.fileLimits);
+    WebRequest request = WebRequest::Get(address, LimitsFor(endStr));
     co_await request;
     if (request.error().empty() && request.image()) {
       if (handler) handler(directoryName, fileName, request.image());

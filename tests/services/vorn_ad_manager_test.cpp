@@ -290,6 +290,35 @@ TEST_F(ManagerTest, AHugeCatalogueIsCutToItsFirstGamesFetchedAFewAtATime) {
   EXPECT_EQ(MediaHits(), 6);
 }
 
+// An icon or a screenshot of 4096 x 4096 pixels is kept at about the size
+// it is shown at, fetched or read back from the cache: 64 MiB apiece would
+// take the menu past a gigabyte.
+TEST_F(ManagerTest, PicturesAreKeptAtTheSizeTheyAreShownAt) {
+  engine::Bitmap big(4096, 4096);
+  for (size_t i = 0; i < big.rgba.size(); ++i) big.rgba[i] = i % 4 == 3 ? 255 : 90;
+  const auto png = engine::EncodePng(big);
+  UseTwoGames();
+  server->Set("/Tap/com.vornsoft.towerstack/icon.png", std::string(png->begin(), png->end()));
+  // A PNG under the screenshot's name: the game tells pictures by their bytes.
+  server->Set("/Tap/com.vornsoft.towerstack/1.jpg", std::string(png->begin(), png->end()));
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  bool shot = false;
+  mgr().StartRoutine(mgr().DownLoadSaveBytes(mgr().url, kTower, "1", ".jpg",
+                                             [&](const std::string&, const std::string&) { shot = true; }));
+  ASSERT_TRUE(RunUntil([&] { return shot; }));
+  const auto fits = [](const VornAdManager::Picture& p, int side) {
+    return p && std::max(p->width, p->height) == side;
+  };
+  EXPECT_TRUE(fits(mgr().IconDict.at(kTower), VornAdManager::kIconSide));
+  EXPECT_TRUE(fits(mgr().DesImgDict.at(kTower).at(1), VornAdManager::kScreenshotSide));
+  Seconds(3.5);
+  world.reset();
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  EXPECT_TRUE(fits(mgr().IconDict.at(kTower), VornAdManager::kIconSide)) << "read back from the cache";
+}
+
 TEST_F(ManagerTest, ADownloadPastItsBoundIsAFailureAndWritesNothing) {
   LogLines log;
   VornAdManager::Settings.fileLimits.maxBytes = 512;
