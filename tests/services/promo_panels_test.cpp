@@ -3,6 +3,12 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/platform/language.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
 #include "framework/core/scene_extend.h"
@@ -28,10 +34,14 @@ class PanelsTest : public PromoTest {
  public:
   // The game started against the catalogue, its promotion loaded before the
   // splash ends, and the menu up.
-  void BootWithCatalogue(int games = 9, int videos = 9) {
+  void BootWithCatalogue(int games = 9, int videos = 9, engine::Screen screen = {720, 1280}) {
     UseCatalogue();
     if (games != 9 || videos != 9) LimitCatalogue(games, videos);
-    Boot();
+    world = std::make_unique<engine::World>();
+    world->screen() = screen;
+    sinkhole::BootGame(*world);
+    Frames(2);
+    ASSERT_EQ(world->sceneName(), "map");
     // Start-up switched the framework's log off; the tests read it.
     vorn::Log::IsOpen = true;
     ASSERT_TRUE(WaitStill([&] {
@@ -257,5 +267,85 @@ TEST_F(PanelsTest, TheInsertShowsItsPictureAndLinksToTheStore) {
   EXPECT_EQ(opener->opened,
             std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + std::string(kTower)});
 }
+
+namespace layout {
+
+struct Shape {
+  const char* name;
+  int width, height;
+};
+struct Case {
+  Shape shape;
+  const char* language;
+};
+
+// A rectangle in canvas units, named for the message.
+struct Box {
+  std::string name;
+  engine::Rect r;
+};
+
+void Collect(const engine::SceneObject& root, std::vector<Box>& out) {
+  for (const engine::Graphic* g : root.GetComponentsInChildren<engine::Graphic>()) {
+    const auto c = g->rectTransform().GetCanvasCorners();
+    out.push_back({g->object().name(), {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y}});
+  }
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class PromotionLayoutTest : public PanelsTest, public ::testing::WithParamInterface<Case> {};
+
+// Everything the menu draws (its buttons, their captions, the level pill,
+// the coins, the title) against everything of the teaser and the banner,
+// once all have come to rest: no rectangle of one meets one of the other.
+TEST_P(PromotionLayoutTest, TheTeaserAndTheBannerCoverNothingOfTheMenu) {
+  const Case& c = GetParam();
+  engine::Language::Override(c.language);
+  BootWithCatalogue(9, 9, {c.shape.width, c.shape.height});
+  Seconds(1);
+  std::vector<Box> menu, promotion;
+  for (const char* group : {"TrLeftTop", "TrRightTop", "TrRight", "TrLeft", "TrBottom", "TrTitle"})
+    Collect(*vorn::SceneExtend::FindChildByName(&Menu()->object(), group), menu);
+  ASSERT_GT(menu.size(), 15u);
+  UiVideoPanel* video = Video();
+  UiBannerPanel* banner = Banner();
+  ASSERT_NE(video, nullptr) << "the teaser has room on this screen";
+  ASSERT_NE(banner, nullptr) << "the banner has room on this screen";
+  Collect(video->object(), promotion);
+  Collect(banner->object(), promotion);
+  for (const Box& m : menu) {
+    for (const Box& p : promotion) {
+      EXPECT_FALSE(Overlap(m.r, p.r)) << p.name << " covers " << m.name;
+    }
+  }
+}
+
+const Shape kShapes[] = {
+    {"Design", 720, 1280}, {"TallPhone", 1080, 2340}, {"Tablet", 1536, 2048}, {"WideWindow", 1600, 900}};
+std::vector<Case> Cases() {
+  std::vector<Case> out;
+  for (const Shape& s : kShapes) {
+    for (const char* l : {"zh", "en", "ja"}) out.push_back({s, l});
+  }
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(Shapes, PromotionLayoutTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  return std::string(info.param.shape.name) + "_" + info.param.language;
+});
+
+// On a screen too short for the menu itself (a landscape window of 3:2
+// scales by width: 720 x 480 units), the promotion steps aside rather than
+// lie over the buttons.
+TEST_F(PanelsTest, WhereThereIsNoRoomThePromotionStaysAway) {
+  BootWithCatalogue(9, 9, {1620, 1080});
+  Seconds(1);
+  EXPECT_EQ(Video(), nullptr);
+  EXPECT_EQ(Banner(), nullptr);
+}
+
+}  // namespace layout
 
 }  // namespace
