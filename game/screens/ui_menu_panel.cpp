@@ -146,9 +146,9 @@ void UiMenuPanel::BtnClick(SceneObject* btn) {
       if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) play->Show();
     }
   } else if (name == "Btn_Arena") {
-    if (auto* modes = NewChildPanel<UiArenaModePanel>(UiArenaModePanel::kPath)) modes->Show();
+    if (auto* modes = NewChildPanel<UiArenaModePanel>(UiArenaModePanel::kPath)) modes->ShowDialog();
   } else if (name == "Btn_Setting") {
-    if (auto* settings = NewChildPanel<UiSettingPanel>(UiSettingPanel::kPath)) settings->Show();
+    if (auto* settings = NewChildPanel<UiSettingPanel>(UiSettingPanel::kPath)) settings->ShowDialog();
   }
 }
 

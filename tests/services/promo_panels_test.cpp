@@ -124,6 +124,36 @@ TEST_F(PanelsTest, TheBannerComesWithTheMenuAndGoesWithThePlayScreen) {
   EXPECT_EQ(Banner(), nullptr);
 }
 
+// A dialog over the menu covers the banner and the teaser as it covers the
+// menu: a tap where they show reaches the dialog's backdrop and opens
+// nothing behind it. Once the dialog is closed they take taps again.
+TEST_F(PanelsTest, ADialogTakesTheTapsMeantForThePromotionBehindIt) {
+  LogLines log;
+  BootWithCatalogue();
+  const std::string game = mgr().Games[3];  // in the middle of the strip, whichever way it scrolls
+  const auto dialog = [](const std::string& name) -> vorn::UiPanel* {
+    return Menu()->GetChildPanel(name == "Btn_Setting" ? "UiSettingPanel" : "UiArenaModePanel");
+  };
+  for (const std::string opener : {"Btn_Setting", "Btn_Arena"}) {
+    ASSERT_TRUE(Tap(opener.c_str(), Menu())) << opener;
+    Seconds(0.3);
+    ASSERT_TRUE(dialog(opener) && dialog(opener)->object().activeInHierarchy()) << opener;
+    // The teaser's close button stands clear of the dialog's card.
+    ASSERT_TRUE(Tap(game.c_str(), Banner())) << opener;
+    ASSERT_TRUE(Tap("Btn_Close", Video())) << opener;
+    Seconds(0.4);
+    EXPECT_EQ(Intro(), nullptr) << opener;
+    EXPECT_NE(Video(), nullptr) << opener;
+    EXPECT_EQ(log.Count("VornBannerAdClick"), 0) << opener;
+    ASSERT_TRUE(Tap("Btn_Close", dialog(opener))) << opener;
+    Seconds(0.3);
+    EXPECT_TRUE(!dialog(opener) || !dialog(opener)->object().activeInHierarchy()) << opener;
+  }
+  ASSERT_TRUE(Tap(game.c_str(), Banner()));
+  EXPECT_NE(Intro(), nullptr);
+  EXPECT_EQ(log.Count("VornBannerAdClick"), 1);
+}
+
 TEST_F(PanelsTest, ABannerClickUnderTapOpensTheIntroductionOnce) {
   LogLines log;
   BootWithCatalogue();
