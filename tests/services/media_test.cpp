@@ -185,6 +185,10 @@ int Frames(engine::VideoDecoder& d, double until, double step, double& lastTime,
 }
 
 TEST(Video, DecodesThePromotionVideoAndLoopsIt) {
+  // The sample is H.264 in MP4, as a promotion server serves its videos.
+  const std::string bytes = Read(kGame / "video.mp4");
+  EXPECT_NE(bytes.find("avc1"), std::string::npos);
+  EXPECT_NE(bytes.find("avcC"), std::string::npos);
   engine::VideoDecoder video((kGame / "video.mp4").string(), true);
   double last = 0;
   int width = 0;

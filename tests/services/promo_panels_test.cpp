@@ -3,6 +3,7 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,7 @@ struct Case {
   Shape shape;
   const char* language;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.shape.name << " in " << c.language; }
 
 // A rectangle in canvas units, named for the message.
 struct Box {

@@ -141,10 +141,9 @@ def templates():
 
 def icon_download(size=64):
     s = size
-    return images.shape(s, s, lambda x, y: min(
-        images.sd_segment(x, y, s * 0.5, s * 0.16, s * 0.5, s * 0.62, s * 0.15),
-        images.sd_polygon(x, y, [(s * 0.24, s * 0.46), (s * 0.76, s * 0.46), (s * 0.5, s * 0.74)]),
-        images.sd_box(x, y, s * 0.5, s * 0.85, s * 0.34, s * 0.06, s * 0.04)))
+    sketch = images.Sketch(s, s).segment(s * 0.5, s * 0.16, s * 0.5, s * 0.62, s * 0.15)
+    sketch.polygon([(s * 0.24, s * 0.46), (s * 0.76, s * 0.46), (s * 0.5, s * 0.74)])
+    return sketch.box(s * 0.5, s * 0.85, s * 0.34, s * 0.06, s * 0.04).png()
 
 
 def pictures():
