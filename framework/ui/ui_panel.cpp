@@ -103,6 +103,7 @@ void UiPanel::ShowDialog() {
   }
   Show();
 }
+
 void UiPanel::Hide() { object().SetActive(false); }
 
 void UiPanel::Close() {

@@ -1,5 +1,7 @@
 #include "game/screens/ui_menu_panel.h"
 
+#include <vector>
+
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

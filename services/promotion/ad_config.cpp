@@ -141,9 +141,10 @@ std::optional<AppSwitches> ParseGames(std::string_view text, std::string_view ap
   Lines lines(text);
   std::string_view line;
   for (size_t i = 0; lines.Next(line); ++i) {
-    if (i == 0) continue;
+    // Only the app's own line is taken apart: a long list costs one pass.
+    if (i == 0 || Trim(line.substr(0, line.find(','))) != appId) continue;
     const std::vector<std::string_view> fields = Split(line, ',');
-    if (fields.size() < 3 || Trim(fields[0]) != appId) continue;
+    if (fields.size() < 3) continue;
     return AppSwitches{Trim(fields[1]) == "1", Trim(fields[2]) == "1"};
   }
   return std::nullopt;
