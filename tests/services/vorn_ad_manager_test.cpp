@@ -262,6 +262,17 @@ TEST_F(ManagerTest, TheCachesOwnFileNamesAreNoPackageIds) {
   }
 }
 
+// A cache that cannot take its config.txt is said once, not every second.
+TEST_F(ManagerTest, ACacheThatCannotBeWrittenIsSaidOnce) {
+  LogLines log;
+  fs::create_directories(Cache() / "config.txt" / "in the way");
+  UseTwoGames();
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  Seconds(8);
+  EXPECT_EQ(log.Count("cannot write the cache's config.txt"), 1);
+}
+
 // A catalogue of a hundred thousand games (3.7 MB, under the size limit)
 // brings the first 64 and no more: 64 folders, and their downloads go out a
 // few at a time while the frames go on.
