@@ -1,6 +1,10 @@
 #include "game/screens/ui_menu_panel.h"
 
+#include <vector>
+
 #include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/common_data.h"
 #include "game/flow/scene_mgr.h"
@@ -10,12 +14,40 @@
 #include "game/screens/ui_setting_panel.h"
 #include "game/skins/ui_skin_panel.h"
 #include "presentation/language/mul_language.h"
+#include "services/promotion/ui_banner_panel.h"
 #include "services/services.h"
 
 namespace sinkhole {
 
+using engine::Rect;
 using engine::SceneObject;
 using engine::Vec3;
+
+namespace {
+
+// The drawn rectangles below `root`, in canvas units, moved by `shift`.
+std::vector<Rect> DrawnRects(const SceneObject* root, Vec3 shift = {0, 0, 0}) {
+  std::vector<Rect> out;
+  if (!root) return out;
+  for (const engine::Graphic* g : root->GetComponentsInChildren<engine::Graphic>()) {
+    const auto c = g->rectTransform().GetCanvasCorners();
+    const Rect r{c[0].x + shift.x, c[0].y + shift.y, c[2].x - c[0].x, c[2].y - c[0].y};
+    if (r.width > 0 && r.height > 0) out.push_back(r);
+  }
+  return out;
+}
+
+bool AnyOverlap(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+  for (const Rect& p : a) {
+    for (const Rect& q : b) {
+      if (p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 void UiMenuPanel::OnCreate() {
   UiPanel::OnCreate();
@@ -43,7 +75,10 @@ void UiMenuPanel::Show() {
     if (group == TrBottom.get()) {
       const engine::Ref<UiMenuPanel> self(this);
       slide.OnComplete([self] {
-        if (UiMenuPanel* m = self.get()) VornAdManager::Instance()->ShowVideo(m);
+        UiMenuPanel* m = self.get();
+        if (!m) return;
+        VornAdManager::Instance()->ShowVideo(m);
+        m->KeepPromotionClear();
       });
     }
   }
@@ -67,6 +102,33 @@ void UiMenuPanel::Hide() {
   VornAdManager::Instance()->HideVideo();
 }
 
+void UiMenuPanel::KeepPromotionClear() {
+  std::vector<Rect> shown;
+  for (SceneObject* group :
+       {TrLeftTop.get(), TrRightTop.get(), TrRight.get(), TrLeft.get(), TrBottom.get(), TrTitle.get()}) {
+    const std::vector<Rect> rects = DrawnRects(group);
+    shown.insert(shown.end(), rects.begin(), rects.end());
+  }
+  VornAdManager* promotion = VornAdManager::Instance();
+  if (vorn::UiPanel* teaser = promotion->_videoPanel.get()) {
+    if (teaser->object().activeInHierarchy() && AnyOverlap(DrawnRects(&teaser->object()), shown)) {
+      vorn::Log::Warning("UiMenuPanel: no room for the video teaser on this screen");
+      teaser->Hide();
+    }
+  }
+  vorn::UiPanel* pop = vorn::PanelRoot::PopPanel();
+  UiBannerPanel* banner = pop ? pop->GetChildPanel<UiBannerPanel>() : nullptr;
+  if (banner && banner->TrBottom && banner->object().activeInHierarchy()) {
+    // The strip may still be sliding up: judged where it comes to rest.
+    SceneObject* strip = banner->TrBottom.get();
+    const Vec3 rest = banner->OrginPoint - strip->transform().localPosition();
+    if (AnyOverlap(DrawnRects(strip, rest), shown)) {
+      vorn::Log::Warning("UiMenuPanel: no room for the banner on this screen");
+      promotion->CloseBanner();
+    }
+  }
+}
+
 void UiMenuPanel::BtnClick(SceneObject* btn) {
   PlayClickSound();
   // Buttons sliding away (or away) take no presses: a double tap on start
@@ -86,9 +148,9 @@ void UiMenuPanel::BtnClick(SceneObject* btn) {
       if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) play->Show();
     }
   } else if (name == "Btn_Arena") {
-    if (auto* modes = NewChildPanel<UiArenaModePanel>(UiArenaModePanel::kPath)) modes->Show();
+    if (auto* modes = NewChildPanel<UiArenaModePanel>(UiArenaModePanel::kPath)) modes->ShowDialog();
   } else if (name == "Btn_Setting") {
-    if (auto* settings = NewChildPanel<UiSettingPanel>(UiSettingPanel::kPath)) settings->Show();
+    if (auto* settings = NewChildPanel<UiSettingPanel>(UiSettingPanel::kPath)) settings->ShowDialog();
   }
 }
 

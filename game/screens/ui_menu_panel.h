@@ -31,6 +31,11 @@ class UiMenuPanel final : public vorn::UiPanel {
   bool shownState() const { return shown_; }
 
  private:
+  // The teaser and the banner never cover what the menu shows: on a window
+  // shape where one would (the menu squeezed into a short canvas), it is
+  // left out. Called once the groups have come to rest.
+  void KeepPromotionClear();
+
   bool shown_ = false;
 };
 

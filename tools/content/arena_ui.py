@@ -225,55 +225,38 @@ def result_panel():
 def icon_crown(size=96):
     s = size
     pts = [(.1, .78), (.1, .3), (.3, .52), (.5, .18), (.7, .52), (.9, .3), (.9, .78)]
-    pts = [(x * s, y * s) for x, y in pts]
-
-    def sdf(x, y):
-        return min(images.sd_polygon(x, y, pts) - 2, images.sd_box(x, y, s * .5, s * .85, s * .4, s * .06, 3))
-
-    return images.shape(s, s, sdf)
+    sketch = images.Sketch(s, s).polygon([(x * s, y * s) for x, y in pts], grow=2)
+    return sketch.box(s * .5, s * .85, s * .4, s * .06, 3).png()
 
 
 def icon_clock(size=96):
     s, c = size, size / 2
-
-    def sdf(x, y):
-        ring = abs(images.sd_circle(x, y, c, c, s * .36)) - s * .06
-        hands = min(images.sd_segment(x, y, c, c, c, s * .26, s * .08),
-                    images.sd_segment(x, y, c, c, s * .68, c, s * .08))
-        return min(ring, hands)
-
-    return images.shape(s, s, sdf)
+    sketch = images.Sketch(s, s).ring(c, c, s * .36, s * .12)
+    return sketch.segment(c, c, c, s * .26, s * .08).segment(c, c, s * .68, c, s * .08).png()
 
 
 def icon_swallow(size=96):
     """A big hole taking a small one: two discs, the small one half inside."""
     s = size
-
-    def sdf(x, y):
-        big = images.sd_circle(x, y, s * .42, s * .56, s * .34)
-        small = images.sd_circle(x, y, s * .74, s * .3, s * .19)
-        gap = images.sd_circle(x, y, s * .74, s * .3, s * .25)
-        return min(max(big, -gap), small)
-
-    return images.shape(s, s, sdf)
+    sketch = images.Sketch(s, s).circle(s * .42, s * .56, s * .34).circle(s * .74, s * .3, s * .25, cut=True)
+    return sketch.circle(s * .74, s * .3, s * .19).png()
 
 
 def icon_pointer(size=96):
     """An arrow pointing up; the play screen turns it towards a rival."""
     s = size
     pts = [(.5, .08), (.9, .62), (.62, .56), (.62, .92), (.38, .92), (.38, .56), (.1, .62)]
-    pts = [(x * s, y * s) for x, y in pts]
-    return images.shape(s, s, lambda x, y: images.sd_polygon(x, y, pts) - 2)
+    return images.Sketch(s, s).polygon([(x * s, y * s) for x, y in pts], grow=2).png()
 
 
 def stick_base(size=240):
     c = size / 2
-    return images.shape(size, size, lambda x, y: abs(images.sd_circle(x, y, c, c, c - 9)) - 7)
+    return images.Sketch(size, size).ring(c, c, c - 9, 14).png()
 
 
 def ring_thick(size=140):
     c = size / 2
-    return images.shape(size, size, lambda x, y: abs(images.sd_circle(x, y, c, c, c - 9)) - 8)
+    return images.Sketch(size, size).ring(c, c, c - 9, 16).png()
 
 
 def templates():
