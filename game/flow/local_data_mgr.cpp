@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
@@ -24,14 +25,15 @@ const std::string kCopyMark = std::string(LocalDataMgr::kFileName) + ".bad.";
 std::vector<uint64_t> CopyNumbers(const std::string& savePath) {
   std::vector<uint64_t> numbers;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(fs::path(savePath).parent_path(), ec)) {
-    const std::string name = entry.path().filename().string();
+  for (fs::directory_iterator it(fs::path(savePath).parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     if (!name.starts_with(kCopyMark)) continue;
     uint64_t n = 0;
     const char* first = name.data() + kCopyMark.size();
     const char* last = name.data() + name.size();
-    const auto [end, err] = std::from_chars(first, last, n);
-    if (err == std::errc() && end == last && first != last) numbers.push_back(n);
+    const auto [stop, err] = std::from_chars(first, last, n);
+    if (err == std::errc() && stop == last && first != last) numbers.push_back(n);
   }
   std::sort(numbers.begin(), numbers.end());
   return numbers;
@@ -98,45 +100,56 @@ void LocalDataMgr::Write() {
   if (UpdateAction) UpdateAction();
   if (ReadOnly || DataPath.empty() || !blocked_.empty()) return;
   // A failed write is tried again at the next tick; the player hears of it
-  // once, and once more when saving works again.
+  // each time saving stops working, and the log when it works again.
   std::string error;
-  if (engine::WriteTextAtomic(DataPath, JsonData, &error)) {
-    if (writeFailing_) Report("save: progress is saved again to " + DataPath, false);
-    writeFailing_ = false;
-    return;
-  }
-  writeFailing_ = true;
-  Report(CannotSave("writing " + DataPath + " failed (" + error + ")"), true);
+  const bool written = engine::WriteTextAtomic(DataPath, JsonData, &error);
+  if (written && writeFailing_) Report("save: progress is saved again to " + DataPath, false);
+  if (!written && !writeFailing_) Report(CannotSave("writing " + DataPath + " failed (" + error + ")"), true);
+  writeFailing_ = !written;
 }
 
 void LocalDataMgr::Flush() { Write(); }
 
 void LocalDataMgr::QuarantineBadSave(const std::string& why) {
   if (ReadOnly || DataPath.empty() || !blocked_.empty()) return;
-  const std::string copy = NextCopyName();
-  if (std::string error; !engine::RenameFile(DataPath, copy, &error)) {
+  const std::optional<std::string> copy = NextCopyName();
+  std::string error = "no copy number is left";
+  if (!copy || !engine::RenameToNewName(DataPath, *copy, &error)) {
     return Block("the save " + DataPath + " is left as it is: " + why + ", and it could not be kept aside (" +
                  error + ")");
   }
   PruneCopies();
   JsonData.clear();
-  Report("Your save " + DataPath + " could not be used: " + why + ". It is kept as " + copy +
+  Report("Your save " + DataPath + " could not be used: " + why + ". It is kept as " + *copy +
              ", and a new game is started.",
          true);
 }
 
-void LocalDataMgr::KeepOriginal(const std::string& text, const std::vector<std::string>& repairs) {
-  if (ReadOnly || DataPath.empty() || !blocked_.empty() || repairs.empty()) return;
+void LocalDataMgr::KeepOriginal(const std::string& text, const std::vector<UserData::Repair>& repairs) {
+  if (ReadOnly || DataPath.empty() || !blocked_.empty()) return;
   std::string list;
-  for (const std::string& r : repairs) list += (list.empty() ? "" : "; ") + r;
-  const std::string copy = NextCopyName();
-  if (std::string error; !engine::WriteTextAtomic(copy, text, &error)) {
-    return Block("the save needed repairs (" + list + ") and its original could not be kept (" + error + ")");
+  bool costsProgress = false;
+  for (const UserData::Repair& r : repairs) {
+    list += (list.empty() ? "" : "; ") + r.what;
+    costsProgress = costsProgress || r.costsProgress;
+  }
+  const std::optional<std::string> copy = NextCopyName();
+  std::string error = "no copy number is left";
+  if (!copy || !engine::WriteNewText(*copy, text, &error)) {
+    const std::string needed =
+        repairs.empty() ? "is not in the game's own form" : "needed repairs (" + list + ")";
+    return Block("the save " + needed + " and its original could not be kept (" + error + ")");
   }
   PruneCopies();
-  Report("save: some fields of " + DataPath + " could not be used as they stood: " + list +
-             ". The save as it was is kept as " + copy,
-         false);
+  if (repairs.empty()) {
+    Report(
+        "save: " + DataPath + " is not written as the game writes it; the save as it was is kept as " + *copy,
+        false);
+    return;
+  }
+  Report("Some fields of your save " + DataPath + " could not be used as they stood: " + list +
+             ". The save as it was is kept as " + *copy + ".",
+         costsProgress);
 }
 
 void LocalDataMgr::Block(const std::string& why) {
@@ -145,7 +158,6 @@ void LocalDataMgr::Block(const std::string& why) {
 }
 
 void LocalDataMgr::Report(const std::string& text, bool tellPlayer) {
-  if (!reported_.insert(text).second) return;
   if (tellPlayer) {
     engine::TellPlayer(text);
   } else {
@@ -153,8 +165,9 @@ void LocalDataMgr::Report(const std::string& text, bool tellPlayer) {
   }
 }
 
-std::string LocalDataMgr::NextCopyName() const {
+std::optional<std::string> LocalDataMgr::NextCopyName() const {
   const std::vector<uint64_t> numbers = CopyNumbers(DataPath);
+  if (!numbers.empty() && numbers.back() == std::numeric_limits<uint64_t>::max()) return std::nullopt;
   const uint64_t next = numbers.empty() ? 1 : numbers.back() + 1;
   return DataPath + ".bad." + std::to_string(next);
 }
