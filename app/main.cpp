@@ -43,11 +43,17 @@ void OnStopSignal(int signal) { stopSignal = signal; }
 
 // Ctrl-C, a closed terminal, a polite kill and a reader of the output that
 // went away end the run as the quit button does: the record is saved first.
+// A signal the game was started with ignored (nohup, a background job of a
+// shell) stays ignored, as whoever started it asked.
 void InstallStopHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &sa, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &sa, nullptr);
+  }
 }
 
 // Once the record is saved, the process ends by the signal that stopped it,
@@ -286,7 +292,14 @@ int main(int argc, char** argv) {
                  missing.c_str());
     return 1;
   }
-  if (!options->dataDir.empty()) engine::DataFolder::Set(options->dataDir);
+  if (!options->dataDir.empty()) {
+    engine::DataFolder::Set(options->dataDir);
+    if (const std::string& why = engine::DataFolder::Error(); !why.empty()) {
+      std::fprintf(stderr, "sinkhole: --data-dir %s cannot be used: %s\n", options->dataDir.c_str(),
+                   why.c_str());
+      return 2;
+    }
+  }
   if (options->seed) engine::Random::Seed(*options->seed);
   if (!options->lang.empty()) engine::Language::Override(options->lang);
   // A single headless level is a test drive: the player's save is left alone,

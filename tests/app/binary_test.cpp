@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/data_folder.h"
@@ -20,13 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How the game is started, beyond its command line.
+struct Launch {
+  std::vector<std::string> unset = {};                        // environment variables it does not get
+  std::vector<std::pair<std::string, std::string>> set = {};  // and those it gets
+  fs::path cwd = {};                                          // its working folder
+  std::vector<int> ignored = {};  // signals it starts with ignored, as nohup starts a program
+};
+
 // One run of the game binary, with its output read as it comes.
 class Game {
  public:
-  // `unset` names environment variables the game does not get; `cwd` is its
-  // working folder.
-  Game(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
-       const fs::path& cwd = {}) {
+  explicit Game(const std::vector<std::string>& args, const Launch& launch = {}) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
@@ -34,9 +42,11 @@ class Game {
       dup2(out[1], STDOUT_FILENO);
       dup2(err[1], STDERR_FILENO);
       for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-      for (const std::string& name : unset) unsetenv(name.c_str());
+      for (const std::string& name : launch.unset) unsetenv(name.c_str());
+      for (const auto& [name, value] : launch.set) setenv(name.c_str(), value.c_str(), 1);
+      for (const int signal : launch.ignored) std::signal(signal, SIG_IGN);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
-      if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(99);
+      if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(99);
       std::vector<char*> argv{const_cast<char*>(SINKHOLE_BINARY)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -59,11 +69,11 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Reads until standard output holds `text`; false when the game ends first
-  // or a minute passes.
-  bool WaitForOutput(const std::string& text) {
+  // Reads until standard output holds `text` after what was read before
+  // `from`; false when the game ends first or a minute passes.
+  bool WaitForOutput(const std::string& text, size_t from = 0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (stdout_.find(text) == std::string::npos) {
+    while (stdout_.find(text, from) == std::string::npos) {
       if (std::chrono::steady_clock::now() > end || !ReadSome(1000)) return false;
     }
     return true;
@@ -142,9 +152,13 @@ class Binary : public ::testing::Test {
 
 TEST_F(Binary, ARefusedCommandLineEndsAtOnceWithStatusTwoAndTouchesNothing) {
   const std::vector<std::vector<std::string>> lines = {
-      {"--data-dir", "--headless"}, {"--screenshot", ""}, {"--data-dir", ""}, {"--autoplay", "2"}};
+      {"--data-dir", "--headless"},
+      {"--screenshot", ""},
+      {"--data-dir", ""},
+      {"--autoplay", "2"},
+      {"--level", "3", "--level", "4", "--headless", "--frames", "1"}};
   for (const auto& line : lines) {
-    Game game(line, {}, dir);
+    Game game(line, {.cwd = dir});
     EXPECT_EQ(game.ExitCode(), 2) << line[0];
     EXPECT_NE(game.err().find("sinkhole: " + line[0]), std::string::npos) << game.err();
     EXPECT_NE(game.err().find("--help"), std::string::npos);
@@ -153,7 +167,7 @@ TEST_F(Binary, ARefusedCommandLineEndsAtOnceWithStatusTwoAndTouchesNothing) {
 }
 
 TEST_F(Binary, WithoutADisplayTheWindowIsRefusedWithTheWayOut) {
-  Game game({"--data-dir", Data()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  Game game({"--data-dir", Data()}, {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
   EXPECT_EQ(game.ExitCode(), 1);
   EXPECT_NE(game.err().find("DISPLAY"), std::string::npos) << game.err();
   EXPECT_NE(game.err().find("--headless"), std::string::npos) << game.err();
@@ -191,6 +205,45 @@ TEST_F(Binary, AStopSignalSavesAndEndsByThatSignalAndASecondCopyIsTurnedAway) {
   // The lock went with the process.
   Game after({"--headless", "--frames", "1", "--data-dir", Data()});
   EXPECT_EQ(after.ExitCode(), 0) << after.err();
+}
+
+// A data folder that cannot be used is never a crash: given on the command
+// line it is refused; named by the environment, the game says why progress
+// cannot be saved and plays on.
+TEST_F(Binary, ADataFolderThatCannotBeUsedIsRefusedOrTold) {
+  fs::create_symlink(dir / "loop", dir / "loop");
+  std::ofstream(dir / "file") << "mine";
+  const std::string unusable[] = {(dir / std::string(300, 'n')).string(),
+                                  (dir / "loop" / "sinkhole").string(), (dir / "file").string()};
+  for (const std::string& folder : unusable) {
+    SCOPED_TRACE(folder.substr(folder.size() - 20));
+    Game given({"--headless", "--frames", "30", "--data-dir", folder});
+    EXPECT_EQ(given.ExitCode(), 2) << given.err();
+    EXPECT_NE(given.err().find("sinkhole: --data-dir " + folder + " cannot be used: "), std::string::npos)
+        << given.err();
+    for (const char* variable : {"XDG_DATA_HOME", "HOME"}) {
+      Game named({"--headless", "--frames", "30"}, {.unset = {"XDG_DATA_HOME"}, .set = {{variable, folder}}});
+      EXPECT_EQ(named.ExitCode(), 0) << variable << ": " << named.err();
+      EXPECT_NE(named.err().find("Your progress cannot be saved"), std::string::npos)
+          << variable << ": " << named.err();
+    }
+  }
+  EXPECT_EQ(engine::ReadText((dir / "file").string()), "mine");
+}
+
+// A signal the game was started with ignored (nohup, a shell's background
+// job) stays ignored: the game plays on through it.
+TEST_F(Binary, ASignalInheritedAsIgnoredStaysIgnored) {
+  Game game({"--headless", "--autoplay", "10000", "--data-dir", Data()}, {.ignored = {SIGHUP, SIGINT}});
+  ASSERT_TRUE(game.WaitForOutput(": won")) << game.out() << game.err();
+  for (const int ignored : {SIGHUP, SIGINT}) {
+    const size_t seen = game.out().size();
+    game.Signal(ignored);
+    EXPECT_TRUE(game.WaitForOutput(": won", seen)) << ignored << ": " << game.err();  // still playing
+  }
+  game.Signal(SIGTERM);
+  const int status = game.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST_F(Binary, TheLogAskedForHoldsTheWholeRun) {
