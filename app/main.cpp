@@ -245,6 +245,19 @@ bool LockDataFolder(engine::FolderLock& lock) {
   return false;
 }
 
+// Why the window cannot be shown: no display is named, or the one named
+// does not answer.
+std::string DisplayProblem() {
+  if (std::string missing = engine::MissingDisplay(); !missing.empty()) return missing;
+  const std::string drivers = engine::ShownVideoDrivers();
+  if (drivers.empty()) return {};
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());  // for the window too
+  const bool answers = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!answers) return engine::UnansweredDisplay();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return {};
+}
+
 void OpenLog() {
   sinkhole::GameStart::KeepLog = true;
   if (!vorn::Log::Open()) {
@@ -285,7 +298,7 @@ int main(int argc, char** argv) {
   }
   // ---
   const bool window = !options->headless && options->screenshot.empty();
-  if (const std::string missing = engine::MissingDisplay(); window && !missing.empty()) {
+  if (const std::string missing = window ? DisplayProblem() : ""; !missing.empty()) {
     std::fprintf(stderr,
                  "sinkhole: %s.\nStart it from a desktop session or under xvfb-run, or play without a window "
                  "with --headless.\n",

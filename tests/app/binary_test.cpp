@@ -173,6 +173,20 @@ TEST_F(Binary, WithoutADisplayTheWindowIsRefusedWithTheWayOut) {
   EXPECT_NE(game.err().find("--headless"), std::string::npos) << game.err();
 }
 
+// A display that is named but does not answer is no display: the game does
+// not run unseen, it ends at once with the same way out.
+TEST_F(Binary, ADisplayThatDoesNotAnswerIsRefusedAsNoDisplay) {
+  int unused = 900;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  Game game({"--data-dir", Data(), "--frames", "600"}, {.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                                        .set = {{"DISPLAY", ":" + std::to_string(unused)}}});
+  EXPECT_EQ(game.ExitCode(), 1);
+  EXPECT_NE(game.err().find("no display to open the game window on (no display server answers at DISPLAY=:"),
+            std::string::npos)
+      << game.err();
+  EXPECT_NE(game.err().find("--headless"), std::string::npos) << game.err();
+}
+
 // A stop signal is a quit: the record is saved whole, nothing played is
 // lost, and the process ends by that signal. While it runs, a second copy on
 // the same folder is turned away.
