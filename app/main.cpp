@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,15 +22,16 @@
 #include "engine/time/runner.h"
 #include "framework/core/log.h"
 #include "framework/resources/bundle_asset_source.h"
+#include "game/arena/arena_run.h"
 #include "game/boot.h"
 #include "game/flow/game_start.h"
 #include "game/flow/local_data_mgr.h"
-#include "game/arena/arena_run.h"
 #include "game/level/level_run.h"
 // --autoplay and the exit prompt.
 #include "engine/audio/audio.h"
 #include "game/autoplay/auto_play.h"
 #include "game/screens/ui_exit_tips_panel.h"
+#include "game/screens/ui_notice_panel.h"
 #include "presentation/scenes/show_fps.h"
 #include "services/promotion/vorn_ad_manager.h"
 
@@ -67,25 +67,6 @@ void InstallStopHandlers() {
   sigaction(signal, &sa, nullptr);
   std::raise(signal);
   _exit(128 + signal);
-}
-
-// The system's message box does not wrap its text.
-std::string WrapLines(const std::string& text, size_t width) {
-  std::istringstream words(text);
-  std::string out, word;
-  size_t line = 0;
-  while (words >> word) {
-    if (line > 0 && line + 1 + word.size() > width) {
-      out += '\n';
-      line = 0;
-    } else if (line > 0) {
-      out += ' ';
-      ++line;
-    }
-    out += word;
-    line += word.size();
-  }
-  return out;
 }
 
 void SayStopped() {
@@ -200,10 +181,9 @@ int RunWindowed(const sinkhole::Options& o) {
   engine::DesktopRunner runner;
   if (!UseResources(o)) return 1;
   // What the player must know (a save that cannot be written) comes in a box
-  // over the window; the terminal may be out of sight.
-  engine::SetNoticeHandler([](const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Sinkhole", WrapLines(text, 56).c_str(), nullptr);
-  });
+  // over the window, the terminal may be out of sight; a box of the game's
+  // own, so that the frame loop, and a stop signal, go on while it is up.
+  engine::SetNoticeHandler(sinkhole::UiNoticePanel::Tell);
   sinkhole::BootGame(world);
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   // The window's close button asks the player first, as the back key does.

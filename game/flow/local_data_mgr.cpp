@@ -1,6 +1,8 @@
 #include "game/flow/local_data_mgr.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <limits>
@@ -39,9 +41,27 @@ std::vector<uint64_t> CopyNumbers(const std::string& savePath) {
   return numbers;
 }
 
-std::string CannotSave(const std::string& why) {
-  return "Your progress cannot be saved: " + why + ". The game can still be played.";
+// What the player is told, in the game's three languages.
+using Words = std::array<std::string, 3>;
+const Words kCannotSave = {"无法保存你的进度，但游戏仍可继续。",
+                           "Your progress cannot be saved. The game can still be played.",
+                           "進行状況を保存できません。ゲームはこのまま遊べます。"};
+const Words kNewGame = {
+    "你的存档无法使用，已开始新游戏。原存档已另行保存。",
+    "Your save could not be used, so a new game is started. The save is kept as it was.",
+    "セーブデータが使えないため、新しいゲームを始めます。元のセーブデータは別に保存してあります。"};
+const Words kPartReset = {
+    "存档中有部分内容无法读取，已恢复为默认值。原存档已另行保存。",
+    "Part of your save could not be read and was reset. The save is kept as it was.",
+    "セーブデータの一部が読めなかったため、初期値に戻しました。元のセーブデータは別に保存してあります。"};
+
+// "writing x failed" as a sentence of its own: "Writing x failed."
+std::string Sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text + ".";
 }
+
+void Log(const std::string& line) { engine::WriteLog(engine::LogSeverity::Warning, line); }
 }  // namespace
 
 void LocalDataMgr::SetClockForTesting(Clock clock) {
@@ -71,11 +91,8 @@ void LocalDataMgr::ReadSave() {
       break;
     case Status::Missing:
       // An empty file marks the first start; a failure here is the first
-      // sign that the folder cannot be written, and the tick reports it.
-      if (std::string error; !engine::WriteTextAtomic(DataPath, JsonData, &error)) {
-        writeFailing_ = true;
-        Report(CannotSave("writing " + DataPath + " failed (" + error + ")"), true);
-      }
+      // sign that the folder cannot be written.
+      Store();
       break;
     case Status::NotAFile:
       Block(DataPath + " is taken by something that is not a save file (" + file.error + ")");
@@ -99,12 +116,18 @@ void LocalDataMgr::Update() {
 void LocalDataMgr::Write() {
   if (UpdateAction) UpdateAction();
   if (ReadOnly || DataPath.empty() || !blocked_.empty()) return;
-  // A failed write is tried again at the next tick; the player hears of it
-  // each time saving stops working, and the log when it works again.
+  Store();
+}
+
+// A failed write is tried again at the next tick; the player hears of it
+// each time saving stops working, and the log when it works again.
+void LocalDataMgr::Store() {
   std::string error;
   const bool written = engine::WriteTextAtomic(DataPath, JsonData, &error);
-  if (written && writeFailing_) Report("save: progress is saved again to " + DataPath, false);
-  if (!written && !writeFailing_) Report(CannotSave("writing " + DataPath + " failed (" + error + ")"), true);
+  if (written && writeFailing_) Log("save: progress is saved again to " + DataPath);
+  if (!written && !writeFailing_) {
+    engine::TellPlayer({kCannotSave, Sentence("writing " + DataPath + " failed (" + error + ")")});
+  }
   writeFailing_ = !written;
 }
 
@@ -120,9 +143,7 @@ void LocalDataMgr::QuarantineBadSave(const std::string& why) {
   }
   PruneCopies();
   JsonData.clear();
-  Report("Your save " + DataPath + " could not be used: " + why + ". It is kept as " + *copy +
-             ", and a new game is started.",
-         true);
+  engine::TellPlayer({kNewGame, DataPath + ": " + why + ". It is kept as " + *copy + "."});
 }
 
 void LocalDataMgr::KeepOriginal(const std::string& text, const std::vector<UserData::Repair>& repairs) {
@@ -142,27 +163,21 @@ void LocalDataMgr::KeepOriginal(const std::string& text, const std::vector<UserD
   }
   PruneCopies();
   if (repairs.empty()) {
-    Report(
-        "save: " + DataPath + " is not written as the game writes it; the save as it was is kept as " + *copy,
-        false);
-    return;
+    return Log("save: " + DataPath + " is not written as the game writes it; the save as it was is kept as " +
+               *copy);
   }
-  Report("Some fields of your save " + DataPath + " could not be used as they stood: " + list +
-             ". The save as it was is kept as " + *copy + ".",
-         costsProgress);
+  const std::string detail = "Some fields of " + DataPath + " could not be used as they stood: " + list +
+                             ". The save as it was is kept as " + *copy + ".";
+  if (costsProgress) {
+    engine::TellPlayer({kPartReset, detail});
+  } else {
+    Log("save: " + detail);
+  }
 }
 
 void LocalDataMgr::Block(const std::string& why) {
   blocked_ = why;
-  Report(CannotSave(why), true);
-}
-
-void LocalDataMgr::Report(const std::string& text, bool tellPlayer) {
-  if (tellPlayer) {
-    engine::TellPlayer(text);
-  } else {
-    engine::WriteLog(engine::LogSeverity::Warning, text);
-  }
+  engine::TellPlayer({kCannotSave, Sentence(why)});
 }
 
 std::optional<std::string> LocalDataMgr::NextCopyName() const {

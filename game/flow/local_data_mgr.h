@@ -64,10 +64,10 @@ class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
  private:
   void ReadSave();
   void Write();
+  // Writes JsonData to the file.
+  void Store();
   // Stops saving for this run and tells the player why.
   void Block(const std::string& why);
-  // A line on the log, and in the window when the player must know.
-  void Report(const std::string& text, bool tellPlayer);
   // The name of a copy newer than every one kept; nothing when no number
   // is left above them.
   std::optional<std::string> NextCopyName() const;

@@ -1,5 +1,6 @@
 // The game binary run as a player runs it: its command line, its data folder
 // and the signals that stop it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,6 +40,7 @@ class Game {
     if (pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      setpgid(0, 0);  // a group of its own, so that what it starts goes with it
       dup2(out[1], STDOUT_FILENO);
       dup2(err[1], STDERR_FILENO);
       for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
@@ -53,6 +55,7 @@ class Game {
       execv(SINKHOLE_BINARY, argv.data());
       _exit(98);
     }
+    setpgid(pid_, pid_);
     close(out[1]);
     close(err[1]);
     out_ = out[0];
@@ -60,7 +63,7 @@ class Game {
   }
   ~Game() {
     if (pid_ > 0 && status_ < 0) {
-      kill(pid_, SIGKILL);
+      kill(-pid_, SIGKILL);
       Wait();
     }
     if (out_ >= 0) close(out_);
@@ -120,6 +123,43 @@ class Game {
   int out_ = -1, err_ = -1;
   int status_ = -1;
   std::string stdout_, stderr_;
+};
+
+// An X server of the test's own (Xvfb), on a display number it picks
+// itself, for the game's real window.
+class XServer {
+ public:
+  XServer() {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(ready[1], 3);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "720x1280x24", "-nolisten", "tcp", nullptr);
+      _exit(98);
+    }
+    close(ready[1]);
+    char number[16] = {};
+    const ssize_t n = read(ready[0], number, sizeof number - 1);  // written once the server listens
+    close(ready[0]);
+    if (n > 0) display_ = ":" + std::string(number, static_cast<size_t>(n - 1));
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":N", or empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
 };
 
 class Binary : public ::testing::Test {
@@ -258,6 +298,30 @@ TEST_F(Binary, ASignalInheritedAsIgnoredStaysIgnored) {
   game.Signal(SIGTERM);
   const int status = game.Wait();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// In the window, what the player must know comes in a box of the game's
+// own: the game goes on behind it, so a stop signal still ends the game,
+// saved, while the box is up.
+TEST_F(Binary, AStopSignalEndsTheWindowedGameWhileTheBoxIsUp) {
+  const XServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    std::ofstream(dir / "data" / "LocalDataMgr.json") << "{broken";  // kept aside, and the player told
+    Game game({"--data-dir", Data()},
+              {.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, .set = {{"DISPLAY", x.display()}}});
+    // The first save a second in: the game runs with the box up.
+    ASSERT_TRUE(WaitForSave([](const nlohmann::json&) { return true; })) << game.err();
+    game.Signal(signal);
+    const int status = game.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << game.err();
+    EXPECT_NE(game.err().find("Your save could not be used"), std::string::npos) << game.err();
+    EXPECT_EQ(sinkhole::UserData::FromJson(SaveText()), sinkhole::UserData{}) << SaveText();
+    EXPECT_EQ(engine::ReadText((dir / "data" / "LocalDataMgr.json.bad.1").string()), "{broken");
+  }
 }
 
 TEST_F(Binary, TheLogAskedForHoldsTheWholeRun) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -21,6 +20,7 @@
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
 #include "game/level/paizi.h"
+#include "game/screens/ui_notice_panel.h"
 
 namespace testing_support {
 
@@ -87,6 +87,7 @@ class GameTest : public ::testing::Test {
     sinkhole::LocalDataMgr::SetClockForTesting(nullptr);
     sinkhole::Paizi::OnJudged = nullptr;
     sinkhole::CubParent::_histroyCount = 0;
+    sinkhole::UiNoticePanel::Forget();
   }
 
   std::unique_ptr<engine::World> world;

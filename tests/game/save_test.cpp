@@ -41,7 +41,7 @@ class Save : public GameTest {
     sink = engine::AddLogSink([this](engine::LogSeverity s, std::string_view line) {
       if (s == engine::LogSeverity::Warning) warnings.emplace_back(line);
     });
-    engine::SetNoticeHandler([this](const std::string& text) { told.push_back(text); });
+    engine::SetNoticeHandler([this](const engine::Notice& n) { told.push_back(n.Line()); });
   }
   void TearDown() override {
     engine::SetNoticeHandler(nullptr);
@@ -322,7 +322,7 @@ TEST_F(Save, AFailingWriteIsToldEachTimeSavingStops) {
       for (int i = 0; i < 3; ++i) Tick();
     }
     ASSERT_EQ(told.size(), static_cast<size_t>(coins - 5));
-    EXPECT_NE(told.back().find("writing " + SavePath() + " failed (File too large)"), std::string::npos)
+    EXPECT_NE(told.back().find("Writing " + SavePath() + " failed (File too large)"), std::string::npos)
         << told.back();
     EXPECT_EQ(UserData::FromJson(File())->Coin, coins - 1);
     Tick();

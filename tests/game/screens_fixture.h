@@ -21,6 +21,7 @@
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_gk_resurrect_panel.h"
 #include "game/screens/ui_menu_panel.h"
+#include "game/screens/ui_notice_panel.h"
 #include "game/screens/ui_result_panel.h"
 #include "game/screens/ui_setting_panel.h"
 #include "game/skins/ui_new_skin_panel.h"
