@@ -155,8 +155,8 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     if (!runRef->done && !cutShort) {
       std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
     }
-    if (o.report == "json") std::printf("%s\n", runRef->ReportJson().c_str());
-    ok = runRef->done || cutShort;
+    if (o.report == "json" && runRef->played) std::printf("%s\n", runRef->ReportJson().c_str());
+    ok = (runRef->done || cutShort) && runRef->played;
   }
   if (autoplay) {
     if (!autoplay->done && !cutShort)

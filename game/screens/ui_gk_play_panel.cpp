@@ -20,6 +20,7 @@
 #include "game/level/paizi.h"
 #include "game/screens/screen_util.h"
 #include "game/screens/ui_gk_resurrect_panel.h"
+#include "game/screens/ui_menu_panel.h"
 #include "game/screens/ui_result_panel.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
@@ -197,7 +198,15 @@ void UiGKPlayPanel::ResetHandler() {
   CommonData::IsReset = true;
   SceneMgr* mgr = SceneMgr::Instance();
   mgr->ChangeGkLevel(CommonData::UserData.Level);
-  mgr->GuanKaPlay();
+  if (!mgr->GuanKaPlay()) {  // the player is told why, and goes back to the menu
+    mgr->LeaveLevel();
+    SSoundManager::StopBgSound();
+    if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
+      if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Show();
+    }
+    Hide();
+    return;
+  }
   SetActive(OperateTips.get(), true);
   SSoundManager::StopBgSound();
   SSoundManager::PlayBgSound(ClipsManager::BgClip);
