@@ -21,6 +21,7 @@
 #include "game/level/gk_player.h"
 #include "game/level/paizi.h"
 #include "game/screens/ui_notice_panel.h"
+#include "support/recording_mixer.h"
 
 namespace testing_support {
 
@@ -37,10 +38,13 @@ class GameTest : public ::testing::Test {
     engine::DataFolder::Set(dataDir.string());
     engine::Random::Seed(12345);
     ResetStatics();
+    // What the game asks to hear, not what a device still plays.
+    sound = RecordingMixer::Install();
   }
 
   void TearDown() override {
     world.reset();
+    RecordingMixer::Uninstall();
     ResetStatics();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
@@ -92,6 +96,7 @@ class GameTest : public ::testing::Test {
 
   std::unique_ptr<engine::World> world;
   std::filesystem::path dataDir;
+  std::shared_ptr<RecordingMixer> sound;
 
  private:
   static int& counter() {

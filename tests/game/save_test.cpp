@@ -9,7 +9,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/data_folder.h"
@@ -466,23 +465,30 @@ TEST(SaveAtomicity, KilledMidWriteLeavesAWholeRecord) {
   const std::string path = dir + "/LocalDataMgr.json";
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
+    int written[2];
+    ASSERT_EQ(pipe(written), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(written[0]);
       UserData d;
       for (int i = 0;; ++i) {
         d.Coin = i;
         d.RoleName = std::string(static_cast<size_t>(i % 4000), 'x');  // records of many lengths
         engine::WriteTextAtomic(path, d.ToJson());
+        if (write(written[1], "w", 1) != 1) _exit(1);  // one more write done
       }
     }
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
+    close(written[1]);
+    // Killed while it writes on, some writes in: wherever the kill lands.
+    const int writes = std::uniform_int_distribution<int>(1, 20)(rng);
+    char done = 0;
+    for (int i = 0; i < writes; ++i) ASSERT_EQ(read(written[0], &done, 1), 1);
     kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child, nullptr, 0);
+    close(written[0]);
     const auto text = engine::ReadText(path);
-    if (!text) continue;  // killed before its first rename
+    ASSERT_TRUE(text) << "round " << round;
     ASSERT_TRUE(UserData::FromJson(*text).has_value()) << "round " << round << ": " << text->substr(0, 80);
   }
   std::filesystem::remove_all(dir);

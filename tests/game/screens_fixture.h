@@ -159,8 +159,6 @@ class ScreensTest : public GameTest {
     GameTest::TearDown();
     ResetServices();
     engine::Language::Override("");
-    // The device caches every clip the screens played; closing it frees them.
-    engine::AudioDevice::Shutdown();
   }
 
   static void ResetServices() {
