@@ -70,10 +70,11 @@ int AudioDevice::PlayingCount() {
 }
 
 float AudioSource::ChannelVolumeForTesting(int index) const {
-  const int channel = index < 0 ? mainChannel_
-                      : static_cast<size_t>(index) < effects_.size()
-                          ? effects_[static_cast<size_t>(index)].channel
-                          : -1;
+  int channel = mainChannel_;
+  if (index >= 0) {
+    const size_t i = static_cast<size_t>(index);
+    channel = i < effects_.size() ? effects_[i].channel : -1;
+  }
   return Owns(this, channel) ? Opened()->Volume(channel) : -1.0f;
 }
 

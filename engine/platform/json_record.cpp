@@ -72,7 +72,7 @@ class Mender {
  private:
   void Note(const std::string& what) {
     if (!mended_) return;
-    mended_->push_back((key_.empty() ? std::string("the save") : key_) + " " + what);
+    mended_->push_back((key_.empty() ? std::string("the text") : key_) + " " + what);
   }
 
   void String() {

@@ -44,7 +44,7 @@ TEST(JsonRecord, AMendedTextChangesOnlyWhatCannotBeRead) {
       {R"({"a":[{"b":1e999}]})", R"({"a":[{"b":1.7976931348623157e308}]})",
        "a 1e999"},  // named by its member
       {R"({"a":"unterminated)", R"({"a":"unterminated)", nullptr},
-      {R"({broken 1e400)", R"({broken 1.7976931348623157e308)", "the save 1e400"},
+      {R"({broken 1e400)", R"({broken 1.7976931348623157e308)", "the text 1e400"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> notes;
