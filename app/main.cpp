@@ -226,16 +226,15 @@ bool LockDataFolder(engine::FolderLock& lock) {
 }
 
 // Why the window cannot be shown: no display is named, or the one named
-// does not answer.
+// does not answer. The display that answered stays open for the window:
+// closing it and opening another trips Mesa's GLX now and then (no current
+// context at the first GL call).
 std::string DisplayProblem() {
   if (std::string missing = engine::MissingDisplay(); !missing.empty()) return missing;
   const std::string drivers = engine::ShownVideoDrivers();
   if (drivers.empty()) return {};
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());  // for the window too
-  const bool answers = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!answers) return engine::UnansweredDisplay();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return {};
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? "" : engine::UnansweredDisplay();
 }
 
 void OpenLog() {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,8 +96,7 @@ class Game {
   const std::string& out() const { return stdout_; }
   const std::string& err() const { return stderr_; }
 
- private:
-  // False once both outputs are closed.
+  // Reads what comes within `timeoutMs`; false once both outputs are closed.
   bool ReadSome(int timeoutMs) {
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
     if (out_ < 0 && err_ < 0) return false;
@@ -107,6 +105,8 @@ class Game {
     Drain(err_, fds[1].revents, stderr_);
     return out_ >= 0 || err_ >= 0;
   }
+
+ private:
   static void Drain(int& fd, short events, std::string& into) {
     if (fd < 0 || !(events & (POLLIN | POLLHUP))) return;
     char buffer[4096];
@@ -175,14 +175,16 @@ class Binary : public ::testing::Test {
     return engine::ReadText((dir / "data" / "LocalDataMgr.json").string()).value_or("");
   }
 
-  // Polls the save file (the game rewrites it every second) until `ready`.
+  // Reads the save file (the game rewrites it every second) until `ready`,
+  // reading the game's output meanwhile; false when the game ends first or
+  // a minute passes.
   template <class Ready>
-  bool WaitForSave(Ready ready) const {
+  bool WaitForSave(Game& game, Ready ready) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < end) {
       const auto save = nlohmann::json::parse(SaveText(), nullptr, false);
       if (save.is_object() && ready(save)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!game.ReadSome(50)) return false;
     }
     return false;
   }
@@ -237,7 +239,7 @@ TEST_F(Binary, AStopSignalSavesAndEndsByThatSignalAndASecondCopyIsTurnedAway) {
     ASSERT_TRUE(game.WaitForOutput(": won")) << game.out() << game.err();
     // A won level pays at its result screen, a moment after the line: stop
     // the game only once the coins are in the saved record.
-    ASSERT_TRUE(WaitForSave([](const nlohmann::json& save) { return save.value("Coin", 0) >= 50; }))
+    ASSERT_TRUE(WaitForSave(game, [](const nlohmann::json& save) { return save.value("Coin", 0) >= 50; }))
         << SaveText();
     if (signal == SIGTERM) {
       Game second({"--headless", "--frames", "1", "--data-dir", Data()});
@@ -314,7 +316,7 @@ TEST_F(Binary, AStopSignalEndsTheWindowedGameWhileTheBoxIsUp) {
     Game game({"--data-dir", Data()},
               {.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, .set = {{"DISPLAY", x.display()}}});
     // The first save a second in: the game runs with the box up.
-    ASSERT_TRUE(WaitForSave([](const nlohmann::json&) { return true; })) << game.err();
+    ASSERT_TRUE(WaitForSave(game, [](const nlohmann::json&) { return true; })) << game.err();
     game.Signal(signal);
     const int status = game.Wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << game.err();
