@@ -80,22 +80,24 @@ class FieldReader {
       : members_(members), repairs_(repairs) {}
 
   // A count or an amount: the nearest whole number within lo..hi. A key
-  // written twice keeps the larger: the player's progress only grows.
+  // written twice keeps the largest: the player's progress only grows.
   void Amount(const char* key, int& out, int64_t lo, int64_t hi, bool progress) {
+    const std::vector<const json*> values = Values(key, "the largest is used");
     std::optional<int64_t> best;
-    for (const json* v : Values(key)) {
+    for (const json* v : values) {
       const std::optional<int64_t> n = NearestWhole(key, *v);
-      if (!n) {
-        Repair(key, *v, "is not a number", out, progress);
-        continue;
-      }
+      if (!n) continue;
       const int64_t kept = std::clamp(*n, lo, hi);
       if (*n != kept)
         Note(Said(key, *v) + " is out of its range " + Range(lo, hi) + "; " + std::to_string(kept) +
              " is used");
       best = std::max(best.value_or(kept), kept);
     }
-    if (best) out = static_cast<int>(*best);
+    if (best) {
+      out = static_cast<int>(*best);
+    } else if (!values.empty()) {
+      Repair(key, *values.front(), "is not a number", out, progress);
+    }
   }
 
   // A skin id names one skin: only the whole number it is, nothing near it.
@@ -108,28 +110,25 @@ class FieldReader {
   }
 
   void SkinId(const char* key, int& out) {
-    for (const json* v : Values(key)) {
+    const std::vector<const json*> values = Values(key, kFirstRead);
+    for (const json* v : values) {
       if (const std::optional<int> id = Id(*v)) {
         if (v->is_string())
           Note(Said(key, *v) + " is a number written as a text; " + std::to_string(*id) + " is used");
         out = *id;
         return;
       }
-      Repair(key, *v, "is not a skin id", out, true);
     }
+    if (!values.empty()) Repair(key, *values.front(), "is not a skin id", out, true);
   }
 
-  // Every skin of every list written: none the player owned is lost.
+  // Every skin of every list written, each once: none the player owned is lost.
   void Skins(const char* key, std::vector<int>& out) {
-    const std::vector<const json*> lists = Values(key);
-    if (lists.empty()) return;
+    const std::vector<const json*> lists = Values(key, "every skin of them is kept");
     std::vector<int> skins;
     bool any = false;
     for (const json* v : lists) {
-      if (!v->is_array()) {
-        Repair(key, *v, "is not a list", out, true);
-        continue;
-      }
+      if (!v->is_array()) continue;
       any = true;
       for (const json& e : *v) {
         const std::optional<int> id = Id(e);
@@ -140,11 +139,16 @@ class FieldReader {
         }
       }
     }
-    if (any) out = std::move(skins);
+    if (any) {
+      out = std::move(skins);
+    } else if (!lists.empty()) {
+      Repair(key, *lists.front(), "is not a list", out, true);
+    }
   }
 
   void Flag(const char* key, bool& out) {
-    for (const json* v : Values(key)) {
+    const std::vector<const json*> values = Values(key, kFirstRead);
+    for (const json* v : values) {
       if (v->is_boolean()) {
         out = v->get<bool>();
         return;
@@ -154,12 +158,13 @@ class FieldReader {
         out = *b;
         return;
       }
-      Repair(key, *v, "is not true or false", out, false);
     }
+    if (!values.empty()) Repair(key, *values.front(), "is not true or false", out, false);
   }
 
   void Text(const char* key, std::string& out) {
-    for (const json* v : Values(key)) {
+    const std::vector<const json*> values = Values(key, kFirstRead);
+    for (const json* v : values) {
       if (v->is_string()) {
         out = v->get<std::string>();
         return;
@@ -169,8 +174,8 @@ class FieldReader {
         Note(Said(key, *v) + " is not a text; \"" + out + "\" is used");
         return;
       }
-      Repair(key, *v, "is not a text", out, false);
     }
+    if (!values.empty()) Repair(key, *values.front(), "is not a text", out, false);
   }
 
   void Note(std::string what, bool costsProgress = false) {
@@ -178,8 +183,11 @@ class FieldReader {
   }
 
  private:
-  // Every value written under `key`; a key written more than once is noted.
-  std::vector<const json*> Values(const char* key) {
+  static constexpr const char* kFirstRead = "the first that can be read is used";
+
+  // Every value written under `key`; a key written more than once is noted
+  // with the `rule` that picks among its values.
+  std::vector<const json*> Values(const char* key, const char* rule) {
     std::vector<const json*> values;
     std::string shown;
     for (const auto& [name, value] : members_) {
@@ -188,8 +196,8 @@ class FieldReader {
       shown += (shown.empty() ? "" : ", ") + Shown(value);
     }
     if (values.size() > 1) {
-      Note(std::string(key) + " is written " + std::to_string(values.size()) + " times (" + shown +
-           "); the one that keeps the most is used");
+      Note(std::string(key) + " is written " + std::to_string(values.size()) + " times (" + shown + "); " +
+           rule);
     }
     return values;
   }

@@ -128,6 +128,7 @@ TEST_F(Save, EachFieldIsReadAsNearAsItCanBeAndTheOriginalKept) {
       {"{\"Level\":40,\"RoleName\":\"Pl\xffyer\"}", 40, 0, 101, owned, true, false},
       {R"({"Level":40,"RoleName":"\ud800 and \udc00"})", 40, 0, 101, owned, true, false},
       {R"({"Level":40,"Coin":10,"Level":3})", 40, 10, 101, owned, true, false},  // the progress that was made
+      {R"({"Coin":"lots","Coin":50,"IsSound":[],"IsSound":false})", 1, 50, 101, owned, true, false},
       {R"({"SkinList":[101,20],"CurSkinId":22,"SkinList":[101,22]})", 1, 0, 22, {101, 20, 22}, true, false},
       {R"({"Level":40.5,"Coin":"lots","SkinList":[101,20,"x",3.5,22],"CurSkinId":22})",
        41,
