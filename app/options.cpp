@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string_view>
 
 #include "game/flow/user_data.h"
@@ -240,6 +241,8 @@ std::string Usage() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  // A flag given twice would keep one value and silently drop the other.
+  std::set<const Flag*> given;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -250,6 +253,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     const Flag* flag = FindFlag(name);
     if (!flag) {
       error = "unknown option " + args[i];
+      return std::nullopt;
+    }
+    if (!given.insert(flag).second) {
+      error = flag->names.front() + " is given more than once";
       return std::nullopt;
     }
     if (!flag->value && value) {

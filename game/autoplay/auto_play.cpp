@@ -153,6 +153,10 @@ void AutoPlay::Update() {
     Finish(true, "");
     return;
   }
+  if (!SceneMgr::Instance()->LevelPlayable()) {
+    Finish(false, "autoplay: level " + std::to_string(CommonData::UserData.Level) + " cannot be played");
+    return;
+  }
   Tap("Btn_Start", &menu->object());
 }
 

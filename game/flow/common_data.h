@@ -20,7 +20,7 @@ struct CommonData {
   static inline bool IsWin = true;       // outcome of the last level
   static inline int GameMode = 1;        // arena kind: 1 six rivals, 2 alone, 3 nineteen or more
   static inline bool IsReset = false;    // restart: variable blocks repeat their variants
-  // The quit prompt is up: the whole game waits for the answer (no game time
+  // A prompt is up (UiPromptPanel): the whole game waits for the answer (no game time
   // passes, and nothing of a level moves, not even per frame).
   static inline bool IsSuspended = false;
 

@@ -4,6 +4,7 @@
 #include "framework/ui/ui_root.h"
 #include "game/flow/game_start.h"
 #include "game/screens/ui_exit_tips_panel.h"
+#include "game/screens/ui_notice_panel.h"
 #include "game/screens/ui_splash_panel.h"
 
 namespace sinkhole {
@@ -16,6 +17,8 @@ void GameStart::StartUi() {
       if (engine::Camera* cam = ui->Camera()) cam->orthographic = true;
     }
   }
+  // What the player was told while the game started (a save kept aside).
+  UiNoticePanel::ShowWaiting();
 }
 
 void GameStart::ShowSplash() {

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/core/singleton.h"
+#include "game/flow/user_data.h"
 
 namespace sinkhole {
 
@@ -18,13 +19,15 @@ namespace sinkhole {
 // one, so the file is always a whole record; the record is also written when
 // the game quits or is told to stop (Flush), so the last second is not lost.
 //
-// A save is never overwritten unless its content was usable as it stood: a
-// save that cannot be read, is no record, or had fields repaired is first
-// kept under a name of its own ("LocalDataMgr.json.bad.N", the newest few
-// kept). Where that cannot be done the game plays on without saving. Each such
-// problem is reported once, on standard error and in the log file, whatever
-// the framework's log switches say; those that cost the player progress are
-// also shown to the player (engine::TellPlayer).
+// A save is never overwritten unless its text was exactly what the game
+// writes: a save that cannot be read, is no record, had fields repaired or
+// was written otherwise (a key twice) is first kept under a name of its own
+// ("LocalDataMgr.json.bad.N", the newest few kept), and a kept copy is never
+// overwritten. Where that cannot be done the game plays on without saving.
+// Each such problem is reported on standard error and in the log file,
+// whatever the framework's log switches say, and a failing write each time
+// it starts failing; those that cost the player progress are also shown to
+// the player (engine::TellPlayer).
 class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
  public:
   static inline std::string JsonData;
@@ -45,8 +48,9 @@ class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
   // Moves a save that is no usable record aside, so that a fresh record
   // never overwrites it; `why` says what is wrong with it.
   void QuarantineBadSave(const std::string& why);
-  // Keeps the save's text as read before a repaired record replaces it.
-  void KeepOriginal(const std::string& text, const std::vector<std::string>& repairs);
+  // Keeps the save's text as read before a record in the game's own form
+  // replaces it; `repairs` are what reading it changed.
+  void KeepOriginal(const std::string& text, const std::vector<UserData::Repair>& repairs);
   // Why nothing is written to the file this run; empty while saving works.
   const std::string& SavingBlocked() const { return blocked_; }
 
@@ -60,17 +64,18 @@ class LocalDataMgr final : public vorn::SceneSingleton<LocalDataMgr> {
  private:
   void ReadSave();
   void Write();
+  // Writes JsonData to the file.
+  void Store();
   // Stops saving for this run and tells the player why.
   void Block(const std::string& why);
-  // A line on the log, once per run.
-  void Report(const std::string& text, bool tellPlayer);
-  std::string NextCopyName() const;
+  // The name of a copy newer than every one kept; nothing when no number
+  // is left above them.
+  std::optional<std::string> NextCopyName() const;
   void PruneCopies() const;
 
   std::chrono::steady_clock::time_point _curTime;
   std::string blocked_;
   bool writeFailing_ = false;
-  std::set<std::string> reported_;
 };
 
 }  // namespace sinkhole

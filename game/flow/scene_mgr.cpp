@@ -2,8 +2,9 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
-#include "engine/scene/camera.h"
+#include "engine/platform/notice.h"
 #include "engine/platform/random.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/hole_opening.h"
 #include "engine/tween/tween.h"
 #include "framework/core/event.h"
@@ -86,7 +87,25 @@ void SceneMgr::ChangeGkLevel(int level) {
   if (SceneObject* hole = TrHole.get()) hole->SetActive(true);
 }
 
-void SceneMgr::GuanKaPlay() {
+bool SceneMgr::LevelPlayable() const {
+  const GKMapTool* tool = MapTool.get();
+  if (tool && tool->MissingPieces.empty()) return true;
+  std::string missing = tool ? "" : "Prefabs/Maps/Map_1";
+  if (tool) {
+    for (const std::string& piece : tool->MissingPieces) {
+      if (missing.find(piece) == std::string::npos) missing += (missing.empty() ? "" : ", ") + piece;
+    }
+  }
+  engine::TellPlayer(
+      {{"这一关无法开始：关卡的一部分无法加载。你的进度没有改变。",
+        "This level cannot be played: part of it could not be loaded. Your progress is unchanged.",
+        "このレベルは遊べません：一部を読み込めませんでした。進行状況は変わっていません。"},
+       "Level " + std::to_string(CommonData::UserData.Level) + ": " + missing + " could not be loaded."});
+  return false;
+}
+
+bool SceneMgr::GuanKaPlay() {
+  if (!LevelPlayable()) return false;
   CommonData::GameStart = false;
   CommonData::IsPause = false;
   if (GKPlayer* old = gkPlayer.get()) {
@@ -96,6 +115,14 @@ void SceneMgr::GuanKaPlay() {
   gkPlayer = PlayerPool::LoadGkPlayer(CommonData::UserData.CurSkinId);
   if (FollowCamera* rig = FollowCameraRig.get(); rig && gkPlayer) rig->SetParent(&gkPlayer->object());
   if (SceneObject* hole = TrHole.get()) hole->SetActive(false);
+  return true;
+}
+
+void SceneMgr::LeaveLevel() {
+  OnGameOver();
+  if (GKPlayer* old = gkPlayer.get()) old->object().Destroy();
+  gkPlayer.reset();
+  ChangeGkLevel(CommonData::UserData.Level);
 }
 
 void SceneMgr::ChangeSkin(int tmpSkinId) {

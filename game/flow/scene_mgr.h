@@ -36,7 +36,14 @@ class SceneMgr final : public vorn::SceneSingleton<SceneMgr> {
   void Init();
 
   void ChangeGkLevel(int level);
-  void GuanKaPlay();
+  // Starts the level laid out by ChangeGkLevel. A level whose track did not
+  // load whole is not played (an empty track would be won at once and pay
+  // for nothing): the player is told, nothing starts and false comes back.
+  bool GuanKaPlay();
+  // Whether the level laid out loaded whole; the player is told when not.
+  bool LevelPlayable() const;
+  // Back from a level to the menu's stage: the run stopped, its hole gone.
+  void LeaveLevel();
   void ChangeSkin(int tmpSkinId);
   void OpenSkinPanel(bool state);
 

@@ -42,15 +42,25 @@ struct UserData {
   bool Owns(int skin) const;
 
   std::string ToJson() const;
+
+  // One field of a saved text that could not be used as it stood, and what
+  // was made of it.
+  struct Repair {
+    std::string what;
+    // What the field held could not be read at all (its default is used, or
+    // part of it was dropped): the player has lost something.
+    bool costsProgress = false;
+  };
   // The record in `text`; nothing when the text is not a JSON object. Keys
-  // that are missing keep their defaults. A field that cannot be used as it
-  // stands is repaired: a number that is whole in value is read as that
-  // integer, one out of its range is brought to the nearest end, a field of
-  // the wrong type keeps its default, a bad element of the skin list is
+  // that are missing keep their defaults. Each field stands alone and is
+  // read as the value nearest what it holds: a number as the nearest whole
+  // number ("40" and 40.5 too), then brought into its range; a skin id only
+  // as the very number it names; a text with unreadable characters with
+  // those replaced; a key written twice as the value that keeps the most.
+  // What cannot be read keeps its default, a bad element of the skin list is
   // dropped alone, and the worn skin must be an owned one (else 101). Each
   // repair is described in `repairs`, so that the original can be kept.
-  static std::optional<UserData> FromJson(const std::string& text,
-                                          std::vector<std::string>* repairs = nullptr);
+  static std::optional<UserData> FromJson(const std::string& text, std::vector<Repair>* repairs = nullptr);
 };
 
 void to_json(nlohmann::ordered_json& j, const UserData& d);

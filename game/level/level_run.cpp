@@ -51,7 +51,12 @@ void LevelRun::Begin() {
   SceneMgr* mgr = SceneMgr::Instance();
   CommonData::UserData.Level = level;
   mgr->ChangeGkLevel(level);
-  mgr->GuanKaPlay();
+  if (!mgr->GuanKaPlay()) {  // what could not be loaded is told on standard error
+    done = true;
+    played = false;
+    if (print) print("level " + std::to_string(level) + ": not played, its track could not be loaded");
+    return;
+  }
   if (withScreens) ShowPlayScreen();
   CommonData::GameStart = true;  // as the first drag does
   startFrame = object().world().time().frameCount;

@@ -24,6 +24,7 @@ class LevelRun final : public engine::Component {
   std::function<void(const std::string&)> print;
 
   bool done = false;
+  bool played = true;  // false: the level's track could not be loaded
   bool won = false;
   int64_t startFrame = -1;
   int64_t frames = 0;

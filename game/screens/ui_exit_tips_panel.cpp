@@ -20,23 +20,6 @@ void UiExitTipsPanel::BtnClick(engine::SceneObject* btn) {
   }
 }
 
-// While the prompt is up the game waits for the answer, whatever is behind
-// it: no game time passes, so timers, countdowns, tweens and physics hold,
-// and the level's per-frame movers stand still. It goes on from there.
-void UiExitTipsPanel::OnEnable() {
-  UiPanel::OnEnable();
-  engine::Time& time = object().world().time();
-  heldTimeScale_ = time.timeScale;
-  time.timeScale = 0;
-  CommonData::IsSuspended = true;
-}
-
-void UiExitTipsPanel::OnDisable() {
-  object().world().time().timeScale = heldTimeScale_;
-  CommonData::IsSuspended = false;
-  UiPanel::OnDisable();
-}
-
 namespace {
 // On the tips layer, over every screen and pop-up: a quit asked during the
 // splash or under a free-skin offer must still be answerable.

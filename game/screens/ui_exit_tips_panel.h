@@ -1,19 +1,17 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "framework/ui/ui_panel.h"
+#include "game/screens/ui_prompt_panel.h"
 
 namespace sinkhole {
 
 // "Quit the game?": the platform's back key opens it (Esc, or the window's
 // close button on the desktop). The game stands still while it is up.
-class UiExitTipsPanel final : public vorn::UiPanel {
+class UiExitTipsPanel final : public UiPromptPanel {
  public:
   static constexpr const char* kPath = "UI/UITips/UiExitTipsPanel";
 
   void BtnClick(engine::SceneObject* btn) override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   // Opens the prompt over everything (the window's close button).
   static void Open();
@@ -25,7 +23,6 @@ class UiExitTipsPanel final : public vorn::UiPanel {
 
  private:
   static inline bool quitRequested_ = false;
-  float heldTimeScale_ = 1;
 };
 
 // Watches the back key (Esc on the desktop) and toggles the exit prompt.

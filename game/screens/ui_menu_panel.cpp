@@ -142,8 +142,8 @@ void UiMenuPanel::BtnClick(SceneObject* btn) {
       if (auto* shop = win->NewChildPanel<UiSkinPanel>(UiSkinPanel::kPath)) shop->Show();
     }
   } else if (name == "Btn_Start") {
+    if (!SceneMgr::Instance()->GuanKaPlay()) return;  // the player is told why; the menu stays
     Hide();
-    SceneMgr::Instance()->GuanKaPlay();
     if (win) {
       if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) play->Show();
     }

@@ -93,7 +93,11 @@ void UiResultPanel::BtnClick(SceneObject* btn) {
     CommonData::IsReset = true;
     SceneMgr* mgr = SceneMgr::Instance();
     mgr->ChangeGkLevel(CommonData::UserData.Level);
-    mgr->GuanKaPlay();
+    if (!mgr->GuanKaPlay()) {  // the player is told why
+      leaving_ = false;
+      BackToMenu();
+      return;
+    }
     if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
       if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) play->Show();
     }

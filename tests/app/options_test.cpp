@@ -40,6 +40,11 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--report", "xml"}, "--report takes json"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--what"}, "unknown option --what"},
+      // Each option once: a second value would silently drop the first.
+      {{"--level", "3", "--level", "4", "--headless"}, "--level is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--data-dir=a", "--data-dir", "b"}, "--data-dir is given more than once"},
+      {{"-h", "--help"}, "--help is given more than once"},
       // Combinations that would drop or ignore part of what was asked.
       {{"--level", "3", "--autoplay", "2", "--headless"}, "--level and --autoplay do not go together"},
       {{"--level", "3"}, "--level plays without a window: add --headless"},
