@@ -296,8 +296,9 @@ TEST_F(ManagerTest, AHugeCatalogueIsCutToItsFirstGamesFetchedAFewAtATime) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Cache()), fs::directory_iterator()), 64);
   EXPECT_TRUE(fs::is_directory(Cache() / "com.many.g63"));
   EXPECT_FALSE(fs::exists(Cache() / "com.many.g64"));
-  // Every transfer hangs, so the ones under way are all the server has seen.
-  RealSeconds(0.5);
+  // Every transfer hangs, so the ones under way are all the server has seen;
+  // without the bound, every download would have started with the first six.
+  Frames(30);
   EXPECT_EQ(MediaHits(), 6);
 }
 
