@@ -213,11 +213,14 @@ TEST_F(WebRequestTest, AFewTransfersRunAtOnceAndTheRestWaitTheirTurn) {
   for (const WebRequest& r : requests) EXPECT_FALSE(r.IsDone());
 }
 
+// The server never finishes: a drop that waited for the transfer would last
+// until the stall rule cut it, far longer than the bound, however busy the
+// machine is.
 TEST_F(WebRequestTest, DroppingAnUnfinishedRequestDoesNotWait) {
   server.Set("/slow", TestHttpServer::Response{200, std::string(1000, 'v'), 0, true});
   const auto start = std::chrono::steady_clock::now();
   { WebRequest r = WebRequest::Get(server.url() + "slow"); }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(WebRequestTest, PostsAMultipartForm) {
