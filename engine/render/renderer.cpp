@@ -46,6 +46,8 @@ void Renderer::Render(World& world, uint32_t framebuffer, int x, int y, int widt
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 void Renderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, 0.5f, 1.0f); }
 float Renderer::renderScale() const { return impl_->renderScale; }
+void Renderer::SetQuality(const RenderQuality& quality) { impl_->options.quality = quality; }
+const RenderQuality& Renderer::quality() const { return impl_->options.quality; }
 bool Renderer::softwareRenderer() const { return impl_->software; }
 bool Renderer::Supports(const Shader& shader) {
   return shader.isSupported() && impl_->ProgramFor(shader.shared_from_this()) != nullptr;
@@ -108,10 +110,11 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
   for (Camera* c : cameras) {
     CameraView v;
     v.camera = c;
-    v.view = c->viewMatrix();
+    const Camera::DrawnView drawn = c->drawnView();
+    v.view = drawn.view;
     v.projection = c->projectionMatrix();
     v.viewProj = v.projection * v.view;
-    v.position = c->transform().position();
+    v.position = drawn.position;
     v.mask = c->cullingMask;
     const Rect r = c->viewport;
     const auto px = [](float f, int size) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size)); };
@@ -143,7 +146,7 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
 void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int outY) {
   std::vector<ImageEffect*> effects;
   for (ImageEffect* e : v.camera->object().GetComponents<ImageEffect>()) {
-    if (e->isActiveAndEnabled()) effects.push_back(e);
+    if (e->isActiveAndEnabled() && (options.quality.optionalEffects || !e->optional())) effects.push_back(e);
   }
   bool shadows = false;
   {
