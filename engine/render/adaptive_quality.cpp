@@ -9,8 +9,7 @@ namespace {
 constexpr float kScaleStep = 0.1f;
 constexpr double kOver = 1.2;   // a fifth over budget
 constexpr double kUnder = 0.8;  // a fifth under it
-constexpr int kTakenBack = 2;   // a step up undone within this many seconds was a mistake
-constexpr int kSettled = 10;    // one that held this long was not
+constexpr int kSettled = 10;    // a step up that held this long was no mistake
 }  // namespace
 
 AdaptiveQuality::AdaptiveQuality(Settings settings) : settings_(settings) {
@@ -34,6 +33,7 @@ AdaptiveQuality::AdaptiveQuality(Settings settings) : settings_(settings) {
     case QualityMode::Auto:
       break;
   }
+  cost_.assign(ladder_.size(), 0);
 }
 
 bool AdaptiveQuality::AddFrame(double frameMs) {
@@ -51,25 +51,33 @@ bool AdaptiveQuality::AddFrame(double frameMs) {
 }
 
 void AdaptiveQuality::Judge(double medianMs) {
-  const int lowest = static_cast<int>(ladder_.size()) - 1;
-  if (medianMs > settings_.budgetMs * kOver) {
+  const double late = settings_.budgetMs * kOver, early = settings_.budgetMs * kUnder;
+  if (left_ >= 0) {
+    cost_[static_cast<size_t>(left_)] = leftMs_ - medianMs;
+    left_ = -1;
+  }
+  if (medianMs > late) {
     calm_ = 0;
-    if (step_ < lowest) {
-      if (sinceUp_ >= 0 && sinceUp_ < kTakenBack) wait_ = std::min(wait_ * 2, kMaxCalmSeconds);
-      ++step_;
+    if (step_ + 1 < static_cast<int>(ladder_.size())) {
+      if (sinceUp_ >= 0) probeWait_ = std::min(probeWait_ * 2, kMaxProbeSeconds);  // a try that failed
       sinceUp_ = -1;
+      left_ = step_;
+      leftMs_ = medianMs;
+      ++step_;
     }
     return;
   }
   if (sinceUp_ >= 0 && ++sinceUp_ >= kSettled) {
-    wait_ = kCalmSeconds;
+    probeWait_ = kProbeSeconds;
     sinceUp_ = -1;
   }
-  if (medianMs >= settings_.budgetMs * kUnder) {
+  if (medianMs >= early) {
     calm_ = 0;
     return;
   }
-  if (++calm_ >= wait_ && step_ > 0) {
+  if (step_ == 0) return;
+  const bool dear = medianMs + cost_[static_cast<size_t>(step_ - 1)] > late;
+  if (++calm_ >= (dear ? probeWait_ : kCalmSeconds)) {
     --step_;
     calm_ = 0;
     sinceUp_ = 0;

@@ -24,9 +24,11 @@ enum class QualityMode {
 // One policy for the whole ladder, judged once a second of frames: a step
 // down when their median runs over the budget by a fifth; a step up after a
 // few seconds in a row whose median stays a fifth under it, so never right
-// after a step down. A step up that has to be taken back at once doubles
-// the wait before the next try (up to a minute): a machine on the edge of
-// affording a step settles below it instead of flickering.
+// after a step down. What a step cost when it was left is remembered: a step
+// that would make the frames late again is only tried after a long calm
+// (kProbeSeconds, doubled each time the try fails, up to a minute), in case
+// the load has eased. So a machine on the edge of affording a step settles
+// below it instead of flickering.
 class AdaptiveQuality {
  public:
   struct Step {
@@ -53,7 +55,8 @@ class AdaptiveQuality {
   std::string Describe() const;
 
   static constexpr int kCalmSeconds = 3;
-  static constexpr int kMaxCalmSeconds = 60;
+  static constexpr int kProbeSeconds = 15;
+  static constexpr int kMaxProbeSeconds = 60;
 
  private:
   void Judge(double medianMs);
@@ -63,9 +66,12 @@ class AdaptiveQuality {
   int step_ = 0;
   std::vector<double> window_;  // this second's frames
   double windowMs_ = 0;
-  int calm_ = 0;             // seconds in a row well under budget
-  int wait_ = kCalmSeconds;  // calm seconds a step up needs
-  int sinceUp_ = -1;         // seconds the last step up has held; -1: settled
+  int calm_ = 0;                   // seconds in a row well under budget
+  std::vector<double> cost_;       // by step: its frame time over the next one down, when last left
+  int left_ = -1;                  // the step just left, whose cost the next second tells
+  double leftMs_ = 0;              // its median then
+  int probeWait_ = kProbeSeconds;  // calm seconds before a step known to be too dear is tried
+  int sinceUp_ = -1;               // seconds the last step up has held; -1: settled
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace render_test {
@@ -13,62 +14,84 @@ using engine::QualityMode;
 
 // Frame times against the 60 fps budget (16.7 ms): late is over a fifth
 // more (20 ms), early a fifth less (13.3 ms).
-constexpr double kLate = 25, kOnTime = 16, kEarly = 10, kVeryLate = 40;
 
-struct Stretch {
-  int seconds;
-  double frameMs;
-};
+// A machine: what a frame takes in second `second` (from 1) at ladder step `step`.
+using Machine = std::function<double(int second, int step)>;
+using Changes = std::vector<std::pair<int, int>>;  // (second, the step from then on)
 
 struct PolicyCase {
   const char* name;
-  std::vector<Stretch> history;
-  std::vector<int> steps;  // the step after each second
+  Machine machine;
+  int seconds;
+  Changes changes;
   QualityMode mode = QualityMode::Auto;
 };
 
-// Plays a history through the controller and reads its step once a second.
-std::vector<int> Play(AdaptiveQuality& q, const std::vector<Stretch>& history) {
-  std::vector<int> steps;
-  for (const Stretch& s : history) {
-    for (int second = 0; second < s.seconds; ++second) {
-      for (double ms = 0; ms < 1000; ms += s.frameMs) q.AddFrame(s.frameMs);
-      steps.push_back(q.step());
-    }
+// Plays a machine through the controller, a second of frames at a time.
+Changes Play(AdaptiveQuality& q, const Machine& machine, int seconds) {
+  Changes changes;
+  for (int second = 1; second <= seconds; ++second) {
+    const double ms = machine(second, q.step());
+    bool changed = false;
+    for (double t = 0; t < 1000; t += ms) changed = q.AddFrame(ms) || changed;
+    if (changed) changes.emplace_back(second, q.step());
   }
-  return steps;
+  return changes;
 }
 
 class QualityPolicy : public ::testing::TestWithParam<PolicyCase> {};
 
-TEST_P(QualityPolicy, StepsDownWhenLateAndUpOnlyAfterCalmSeconds) {
+TEST_P(QualityPolicy, StepsDownWhenLateAndUpWhenThereIsRoomWithoutFlickering) {
   AdaptiveQuality q({GetParam().mode, true, 0.6f, 1000.0 / 60});
-  EXPECT_EQ(Play(q, GetParam().history), GetParam().steps);
+  EXPECT_EQ(Play(q, GetParam().machine, GetParam().seconds), GetParam().changes);
 }
 
 // The ladder of Auto: 0 everything, 1 no shadows, 2 no optional effects
 // either, 3 to 6 the scene at 0.9 to 0.6 of its size.
 INSTANTIATE_TEST_SUITE_P(
-    Histories, QualityPolicy,
+    Machines, QualityPolicy,
     ::testing::Values(
-        PolicyCase{"OnTimeStays", {{5, kOnTime}}, {0, 0, 0, 0, 0}},
-        PolicyCase{"LateGoesDownAStepASecondShadowsFirst", {{4, kLate}}, {1, 2, 3, 4}},
-        PolicyCase{"TheFloorHolds", {{8, kVeryLate}}, {1, 2, 3, 4, 5, 6, 6, 6}},
-        PolicyCase{
-            "EarlyComesBackAfterThreeCalmSecondsEach", {{2, kLate}, {6, kEarly}}, {1, 2, 2, 2, 1, 1, 1, 0}},
-        PolicyCase{"ASecondOnTimeStartsTheCalmAgain",
-                   {{1, kLate}, {2, kEarly}, {1, kOnTime}, {3, kEarly}},
-                   {1, 1, 1, 1, 1, 1, 0}},
-        // Taken back at once: the next try waits twice as long; one that
-        // held for ten seconds puts the wait back to three.
-        PolicyCase{"AStepUpTakenBackWaitsLongerUntilOneHolds",
-                   {{1, kLate}, {3, kEarly}, {1, kLate}, {6, kEarly}, {10, kEarly}, {1, kLate}, {3, kEarly}},
-                   {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}},
-        PolicyCase{
-            "HighNeverChanges", {{3, kVeryLate}, {4, kEarly}}, {0, 0, 0, 0, 0, 0, 0}, QualityMode::High},
-        PolicyCase{"LowStartsWithoutShadowsAndEffectsAndOnlyThePixelsMove",
-                   {{2, kLate}, {3, kEarly}},
-                   {1, 2, 2, 2, 1},
+        PolicyCase{"RoomToSpareStaysAtTheTop", [](int, int) { return 12.0; }, 30, {}},
+        PolicyCase{"LateAtEveryStepGoesDownASecondAtATimeToTheFloor",
+                   [](int, int) { return 40.0; },
+                   10,
+                   {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+        // Each step saves a little; the first on time is kept.
+        PolicyCase{"OnlyAsFarDownAsNeeded",
+                   [](int, int step) { return std::vector<double>{30, 26, 24, 19, 17, 15, 13}[step]; },
+                   10,
+                   {{1, 1}, {2, 2}, {3, 3}}},
+        // Heavy for three seconds, then light: shadows come back after three
+        // calm seconds, as they cost little now.
+        PolicyCase{"ShadowsComeBackWhenTheLoadPasses",
+                   [](int second, int step) {
+                     return second <= 3 ? (step == 0 ? 25.0 : 18.0) : (step == 0 ? 12.0 : 8.0);
+                   },
+                   15,
+                   {{1, 1}, {6, 0}}},
+        // A second that is merely on time starts the calm count again.
+        PolicyCase{"TheCalmMustLastThreeSecondsInARow",
+                   [](int second, int step) {
+                     const double base = second == 1 ? 20 : second == 2 || second == 5 ? 14 : 8;
+                     return base + (step == 0 ? 5 : 0);
+                   },
+                   12,
+                   {{1, 1}, {8, 0}}},
+        // Shadows cost this machine 15 ms a frame: back on, the frames would
+        // be late again. They are tried after 15 calm seconds, then 30, then
+        // once a minute.
+        PolicyCase{"AStepKnownTooDearIsTriedRarely",
+                   [](int, int step) { return step == 0 ? 25.0 : 10.0; },
+                   120,
+                   {{1, 1}, {16, 0}, {17, 1}, {47, 0}, {48, 1}, {108, 0}, {109, 1}}},
+        PolicyCase{"HighNeverChanges", [](int, int) { return 40.0; }, 10, {}, QualityMode::High},
+        // Low has neither shadows nor optional effects at any step: only the pixels follow.
+        PolicyCase{"LowMovesOnlyThePixels",
+                   [](int, int step) {
+                     return std::vector<double>{25, 22, 19, 17, 15}[step];
+                   },
+                   10,
+                   {{1, 1}, {2, 2}},
                    QualityMode::Low}),
     [](const auto& info) { return info.param.name; });
 
@@ -92,21 +115,6 @@ TEST(QualityLadder, ShadowsGoFirstThenEffectsThenPixelsDownToTheFloor) {
   for (const Step& s : low.ladder()) EXPECT_EQ(s.quality, (engine::RenderQuality{false, false}));
   EXPECT_EQ(low.Describe(), "low");
   EXPECT_EQ(AdaptiveQuality({QualityMode::High, true, 0.6f, 1000.0 / 60}).ladder().size(), 1u);
-}
-
-// A machine that can afford every step but the best: shadows cost it 25 ms
-// a frame, the rest 10. The controller keeps trying less and less often.
-TEST(QualityLadder, AMachineOnTheEdgeSettlesInsteadOfFlickering) {
-  AdaptiveQuality q({QualityMode::Auto, true, 0.6f, 1000.0 / 60});
-  std::vector<int> ups;
-  for (int second = 1; second <= 120; ++second) {
-    const double ms = q.current().quality.shadows ? kLate : kEarly;
-    const int before = q.step();
-    for (double t = 0; t < 1000; t += ms) q.AddFrame(ms);
-    if (q.step() < before) ups.push_back(second);
-    EXPECT_LE(q.step(), 1) << "second " << second;
-  }
-  EXPECT_EQ(ups, (std::vector<int>{4, 11, 24, 49, 98}));
 }
 
 }  // namespace
