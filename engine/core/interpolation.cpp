@@ -64,9 +64,8 @@ void Interpolation::PrepareDraw() {
   if (!between_) return;
   // Each moved object eases its whole subtree; one under another moved
   // object is eased as part of that one's.
-  for (size_t i = 0; i < moved_.size(); ++i) {
-    Transform& t = *moved_[i].transform;
-    if (!UnderMoved(t)) DrawSubtree(t);
+  for (const Moved& m : moved_) {
+    if (!UnderMoved(*m.transform)) DrawSubtree(*m.transform);
   }
 }
 

@@ -44,7 +44,8 @@ class Interpolation {
   void PrepareDraw();
   void EndTick();
 
-  // The matrix `t` is drawn with, and whether it lies between two ticks.
+  // The matrix `t` is drawn with when it lies between two ticks; nothing
+  // when it is drawn where it is.
   const Mat4* DrawnMatrix(const Transform& t) const;
   uint32_t drawStamp() const { return drawStamp_; }
 

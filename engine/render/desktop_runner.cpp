@@ -48,8 +48,6 @@ DesktopRunner::~DesktopRunner() {
 
 float DesktopRunner::renderScale() const { return renderer_ ? renderer_->renderScale() : 1.0f; }
 
-std::string DesktopRunner::quality() const { return adaptive_ ? adaptive_->Describe() : ""; }
-
 DesktopRunner::View DesktopRunner::FitView(int dw, int dh, int designWidth, int designHeight) {
   View v;
   if (dw <= 0 || dh <= 0 || designWidth <= 0 || designHeight <= 0) return v;

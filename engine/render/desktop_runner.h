@@ -62,8 +62,6 @@ class DesktopRunner final : public Runner {
   bool paused() const { return paused_; }
 
   float renderScale() const;
-  // What the frame times chose so far ("high", "no shadows", "low at 0.80").
-  std::string quality() const;
 
   // Fits a design-sized view into a drawable area, keeping its shape.
   struct View {
