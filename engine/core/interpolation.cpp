@@ -24,7 +24,9 @@ void Interpolation::SetTracking(bool on) {
 void Interpolation::SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
 
 void Interpolation::NoteMove(Transform& t) {
-  if (!tracking_ || t.movedTick_ == tick_) return;
+  if (!tracking_) return;
+  t.drawnStamp_ = 0;  // moved while its picture is drawn (a layout settling): shown as it is
+  if (t.movedTick_ == tick_) return;
   t.movedTick_ = tick_;
   t.movedSlot_ = static_cast<int32_t>(moved_.size());
   moved_.push_back({&t, t.localPosition_, t.localRotation_, t.localScale_});

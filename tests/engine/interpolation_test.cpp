@@ -157,6 +157,17 @@ TEST_F(Interpolation, WhatIsDestroyedWhileMovingLeavesNothingBehind) {
   DrawnTick(0.5f, [&] { ExpectNear(DrawnAt(*other), {0, 0, 5.5f}); });
 }
 
+TEST_F(Interpolation, AMoveWhileThePictureIsDrawnShowsAsItIs) {
+  SceneObject* label = SceneObject::Create("label");
+  Frames(1);
+  label->transform().SetPosition({4, 0, 0});
+  DrawnTick(0.5f, [&] {
+    ExpectNear(DrawnAt(*label), {2, 0, 0});
+    label->transform().SetPosition({6, 0, 0});
+    ExpectNear(DrawnAt(*label), {6, 0, 0});
+  });
+}
+
 TEST_F(Interpolation, WithoutTrackingEverythingIsDrawnWhereItIs) {
   world->interpolation().SetTracking(false);
   SceneObject* box = SceneObject::Create("box");
