@@ -16,6 +16,12 @@ namespace engine {
 using namespace render_detail;
 
 namespace {
+// Without the optional effects, the share of pixels (each way) of a camera
+// whose picture goes through an effect anyway, as the grey's does: the
+// effect stretches it back at no extra cost, and grey reads as grey at
+// any size.
+constexpr float kPlainEffectScale = 0.75f;
+
 // Adds the time from its creation to its end to a counter, in milliseconds.
 // With `finish`, the time includes the GL finishing what the phase asked of it.
 class PhaseTimer {
@@ -155,11 +161,14 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   }
   // A scene camera may draw fewer pixels and be stretched to its viewport;
   // cameras that carry a canvas (the UI's) always draw every pixel.
-  const bool scaled = renderScale < 0.999f && !ui->HasCameraCanvas(*v.camera);
+  const float scale = options.quality.optionalEffects || effects.empty()
+                          ? renderScale
+                          : std::min(renderScale, kPlainEffectScale);
+  const bool scaled = scale < 0.999f && !ui->HasCameraCanvas(*v.camera);
   CameraView work = v;
   if (scaled) {
-    work.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * renderScale)));
-    work.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * renderScale)));
+    work.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * scale)));
+    work.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * scale)));
   }
   const bool wantsDepthNormals =
       std::any_of(effects.begin(), effects.end(), [](ImageEffect* e) { return e->wantsDepthNormals; });

@@ -12,7 +12,8 @@ class World;
 // What the renderer may leave out to keep to its time: the sun's shadows,
 // and the screen effects that only dress the picture (ImageEffect::optional;
 // the grey of a swallowed player is not one of them: it tells the player
-// something).
+// something, and without the optional effects it is drawn from a picture
+// of three quarters the size, which its pass stretches back).
 struct RenderQuality {
   bool shadows = true;
   bool optionalEffects = true;

@@ -78,7 +78,8 @@ TEST_F(EffectsRenderTest, BlurSoftensThePicture) {
 }
 
 // Without the optional effects the blur, which only dresses the picture, is
-// left out; the grey, which tells the player something, stays.
+// left out; the grey, which tells the player something, stays, drawn from a
+// smaller picture.
 TEST_F(EffectsRenderTest, WithoutOptionalEffectsTheBlurGoesButTheGreyStays) {
   const Scene s = Track();
   auto* grey = s.camera->AddComponent<sinkhole::GreyShaderEffect>();
@@ -87,9 +88,11 @@ TEST_F(EffectsRenderTest, WithoutOptionalEffectsTheBlurGoesButTheGreyStays) {
   auto* blur = s.camera->AddComponent<sinkhole::GaussianBlur>();
   blur->shader = "Effects/GaussianBlur";
   EXPECT_LT(Sharpness(Draw("grey_blurred")), sharp * 0.7);
+  const double blurred = Sharpness(Draw("grey_blurred_again"));
   offscreen->renderer().SetQuality({true, false});
   const engine::Bitmap low = Draw("grey_no_optional_effects");
-  EXPECT_NEAR(Sharpness(low), sharp, sharp * 0.05);
+  EXPECT_GT(Sharpness(low), blurred * 1.2);
+  EXPECT_LT(Sharpness(low), sharp);
   EXPECT_LE(MaxChannelSpread(low), 3);
   EXPECT_GT(MeanLuma(low, 0, 0, 720, 1280), 60);  // a picture, not a black screen
   EXPECT_TRUE(errors.empty()) << errors.front();
