@@ -176,9 +176,17 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
 
 // --- The window and the screenshot: the game drawn by the renderer. ---
 
+engine::QualityMode Quality(const sinkhole::Options& o) {
+  if (o.quality == "low") return engine::QualityMode::Low;
+  if (o.quality == "high") return engine::QualityMode::High;
+  return engine::QualityMode::Auto;
+}
+
 int RunWindowed(const sinkhole::Options& o) {
   engine::World world;
-  engine::DesktopRunner runner;
+  engine::DesktopRunner::Options windowOptions;
+  windowOptions.quality = Quality(o);
+  engine::DesktopRunner runner(windowOptions);
   if (!UseResources(o)) return 1;
   // What the player must know (a save that cannot be written) comes in a box
   // over the window, the terminal may be out of sight; a box of the game's
@@ -201,7 +209,10 @@ int RunWindowed(const sinkhole::Options& o) {
 }
 
 int RunScreenshot(const sinkhole::Options& o) {
-  engine::ScreenshotRunner runner(o.screenshot, std::max<int64_t>(o.atFrame, 1));
+  // One picture has no frame times to follow: auto draws everything.
+  engine::RendererOptions renderer;
+  if (Quality(o) == engine::QualityMode::Low) renderer.quality = {false, false};
+  engine::ScreenshotRunner runner(o.screenshot, std::max<int64_t>(o.atFrame, 1), 720, 1280, renderer);
   const int code = RunHeadless(o, runner);
   if (!runner.written()) {
     std::fprintf(stderr, "sinkhole: no screenshot: %s\n", runner.error().c_str());

@@ -5,7 +5,12 @@
 // prints the median and 99th percentile of whole frames (game update,
 // drawing and finishing the picture).
 //
-//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo] [--phases] [--still K]
+//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo] [--phases]
+//   [--still K]
+//                                                [--quality high|low]
+//
+// The quality is fixed, high unless asked (the window's auto would follow
+// the frame times, and figures would not compare).
 //
 // The breakdown times what each part of a frame hands to the GL; the driver
 // may draw the pixels later, during another part. With `--phases` every
@@ -62,6 +67,8 @@ int main(int argc, char** argv) {
     if (a == "--frames") frames = std::max(10, std::atoi(argv[++i]));
     if (a == "--kind") kindName = argv[++i];
     if (a == "--still") still = std::max(0, std::atoi(argv[++i]));
+    if (a == "--quality")
+      options.quality.shadows = options.quality.optionalEffects = std::string(argv[++i]) != "low";
   }
   const auto kind = sinkhole::ParseArenaKind(kindName);
   if (!kind) {
@@ -131,6 +138,7 @@ int main(int argc, char** argv) {
       "arena %s, 720x1280, %s llvmpipe threads, %zu frames, %zu buildings: median %.2f ms  p99 %.2f ms\n",
       kindName.c_str(), threads ? threads : "all", times.size(), sinkhole::SceneTools::Buildings.size(),
       Percentile(times, 0.5), Percentile(times, 0.99));
+  std::printf("  quality %s, fixed\n", options.quality.shadows ? "high" : "low");
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
   std::printf("  processor time %.2f ms a frame (all threads)\n", (cpuMs() - cpuStart) / n);
   std::printf(

@@ -8,7 +8,10 @@
 // the time from the start of the process to the first drawn frame of the
 // splash, and the resident memory while playing.
 //
-//   game_render_bench [--frames N] [--only NAME] [--scale F]
+//   game_render_bench [--frames N] [--only NAME] [--scale F] [--quality high|low]
+//
+// The quality is fixed, high unless asked (the window's auto would follow
+// the frame times, and figures would not compare).
 //   SDL_VIDEODRIVER=offscreen game_render_bench
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen game_render_bench
 #include <epoxy/gl.h>
@@ -74,7 +77,8 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 // One set-up from start-up to the end of the measured frames; 0 when it ran.
-int Run(const Setup& s, int frames, float scale, bool printStartup, Clock::time_point start) {
+int Run(const Setup& s, int frames, float scale, const engine::RenderQuality& quality, bool printStartup,
+        Clock::time_point start) {
   engine::SetLogToStderr(false);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const auto dir = std::filesystem::temp_directory_path() / ("sinkhole-render-bench-" + std::to_string(::getpid()));
@@ -85,7 +89,9 @@ int Run(const Setup& s, int frames, float scale, bool printStartup, Clock::time_
   engine::Random::Seed(45);
 
   std::string error;
-  auto out = engine::OffscreenRenderer::Create(720, 1280, error);
+  engine::RendererOptions options;
+  options.quality = quality;
+  auto out = engine::OffscreenRenderer::Create(720, 1280, error, options);
   if (!out) {
     std::fprintf(stderr, "game_render_bench: %s\n", error.c_str());
     return 1;
@@ -157,15 +163,19 @@ int main(int argc, char** argv) {
   int frames = 600;
   float scale = 1;
   std::string only;
+  engine::RenderQuality quality;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
     if (a == "--only") only = argv[i + 1];
     if (a == "--scale") scale = static_cast<float>(std::atof(argv[i + 1]));
+    if (a == "--quality") quality.shadows = quality.optionalEffects = std::string(argv[i + 1]) != "low";
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("the game on level 45 with the bot, 720x1280, scene at %.2f, %s llvmpipe threads, %d frames\n", scale,
-              threads ? threads : "all", frames);
+  std::printf(
+      "the game on level 45 with the bot, 720x1280, scene at %.2f, %s llvmpipe threads, %d frames, quality "
+      "%s (fixed)\n",
+      scale, threads ? threads : "all", frames, quality.shadows ? "high" : "low");
   std::fflush(stdout);
   const Setup setups[] = {
       {"shadows + grey effect", true, true},
@@ -178,9 +188,10 @@ int main(int argc, char** argv) {
     if (!only.empty() && only != s.name) continue;
     // The game's state is class-wide: each set-up gets a fresh process.
     const Clock::time_point start = first ? kProcessStart : Clock::now();
-    if (!only.empty()) return Run(s, frames, scale, true, start);  // one set-up: no need for a process of its own
+    if (!only.empty())
+      return Run(s, frames, scale, quality, true, start);  // one set-up: no process of its own
     const pid_t child = fork();
-    if (child == 0) _exit(Run(s, frames, scale, first, start));
+    if (child == 0) _exit(Run(s, frames, scale, quality, first, start));
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;

@@ -64,9 +64,25 @@ class Transform {
     return worldVersion_;
   }
 
+  // The world matrix the object is drawn with: while the window draws
+  // between two ticks of the game's rules, its place that far between them
+  // (World::interpolation()); otherwise localToWorld(). `version` changes
+  // whenever `toWorld` does, for what caches by it.
+  struct Drawn {
+    const Mat4& toWorld;
+    uint64_t version;
+    bool betweenTicks;
+  };
+  Drawn drawn() const;
+  // Drawn where it is in this tick, not eased there from where it was: for
+  // a teleport (a revive, a mark laid somewhere new).
+  void Snap();
+
  private:
   friend class SceneObject;
+  friend class Interpolation;
   void MarkDirty();
+  void NoteMove();
 
   SceneObject& owner_;
   Vec3 localPosition_{0, 0, 0};
@@ -75,6 +91,12 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
   mutable uint64_t worldVersion_ = 0;
+  // Interpolation's bookkeeping: the tick of the last change and the slot of
+  // the place kept from before it; the picture whose drawn matrix is held.
+  uint32_t movedTick_ = 0;
+  int32_t movedSlot_ = -1;
+  uint32_t drawnStamp_ = 0;
+  int32_t drawnSlot_ = -1;
 };
 
 }  // namespace engine

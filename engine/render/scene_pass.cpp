@@ -95,7 +95,7 @@ void Renderer::Impl::Gather(World& w) {
   if (frame % 600 == 0) std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
   for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
-    hole.position = h->transform().position();
+    hole.position = Vec3(h->transform().drawn().toWorld[3]);
     hole.radius = h->worldRadius();
     hole.rimWidth = std::max(h->worldRimWidth(), 0.0f);
     hole.depth = std::max(h->worldDepth(), 0.01f);
@@ -140,10 +140,11 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     c.drawable = true;
   }
   if (!c.drawable) return nullptr;
-  const uint64_t version = o.transform().worldVersion();
+  const Transform::Drawn drawn = o.transform().drawn();
+  const uint64_t version = drawn.version;
   if (c.transformVersion != version || version == 0) {
     DrawItem& item = c.item;
-    item.model = o.transform().localToWorld();
+    item.model = drawn.toWorld;
     item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
     item.radius = item.mesh->radius() * MaxScale(item.model);
     const Mat3 m(item.model);
@@ -207,7 +208,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
 }
 
 bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
-  if (!sun.present || !sun.shadows) return false;
+  if (!sun.present || !sun.shadows || !options.quality.shadows) return false;
   const RenderSettings& settings = RenderSettings::Current();
   const Camera& cam = *v.camera;
   const float far = std::min(cam.farClip, std::max(settings.shadowDistance, cam.nearClip + 0.1f));

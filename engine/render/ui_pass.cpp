@@ -181,7 +181,7 @@ void UiPass::AddGraphic(Graphic& g, const Frame& f) {
   std::array<Vec4, 4> clip;
   if (f.world) {
     // Seen by the camera drawing now, whichever camera the canvas names.
-    const auto w = rt.GetWorldCorners();
+    const auto w = rt.GetDrawnWorldCorners();
     for (size_t i = 0; i < 4; ++i) {
       clip[i] = f.viewProj * Vec4(w[i], 1);
       const float cw = std::abs(clip[i].w) > 1e-6f ? clip[i].w : 1e-6f;

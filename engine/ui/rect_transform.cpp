@@ -199,14 +199,26 @@ Mat4 RectTransform::LocalToCanvasMatrix() const {
 }
 
 RectTransform::Corners3 RectTransform::GetWorldCorners() const {
+  SyncChain();
+  return CornersThrough(object().transform().localToWorld());
+}
+
+RectTransform::Corners3 RectTransform::GetDrawnWorldCorners() const {
+  SyncChain();
+  return CornersThrough(object().transform().drawn().toWorld);
+}
+
+void RectTransform::SyncChain() const {
   // Every rectangle above must be in step before the world matrix is read.
   std::vector<const RectTransform*> chain;
   for (SceneObject* o = &object(); o; o = o->parent()) {
     if (const RectTransform* r = o->GetComponent<RectTransform>()) chain.push_back(r);
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+}
+
+RectTransform::Corners3 RectTransform::CornersThrough(const Mat4& m) const {
   const Rect r = rect();
-  const Mat4& m = object().transform().localToWorld();
   const Vec2 local[4] = {
       {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   Corners3 out;

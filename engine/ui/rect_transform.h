@@ -64,6 +64,8 @@ class RectTransform final : public Component {
   // Corners of rect() in world space.
   Corners3 GetWorldCorners() const;
   void GetWorldCorners(Vec3 out[4]) const;
+  // The same where the picture shows them (Transform::drawn).
+  Corners3 GetDrawnWorldCorners() const;
   // Corners in the root canvas's space (canvas units, origin bottom left),
   // through the local placements below the canvas, so the canvas's own world
   // placement never costs precision. Depth is dropped.
@@ -108,6 +110,9 @@ class RectTransform final : public Component {
   void ChangeLayout(Change&& change);
   void SyncChildren() const;
   void ApplyChildren() const;
+  // Brings every rectangle from the root down to this one in step.
+  void SyncChain() const;
+  Corners3 CornersThrough(const Mat4& toWorld) const;
   void EnsureInitialised() const;
 
   Vec2 anchorMin_{0.5f, 0.5f};

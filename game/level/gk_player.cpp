@@ -124,7 +124,11 @@ void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
   if (callback) callback();
 }
 
-void GKPlayer::FuhuoHandler(const engine::Vec3& point) { transform().SetPosition(point); }
+void GKPlayer::FuhuoHandler(const engine::Vec3& point) {
+  transform().SetPosition(point);
+  // Seventy units back is a jump, not a slide across the screen.
+  transform().Snap();
+}
 
 void GKPlayer::EndGame() {
   SceneObject* model = TrModel.get();

@@ -35,6 +35,8 @@ void SkinEffect::Update() {
   }
   mark->transform().SetLocalScale(GetRandomSize());
   mark->transform().SetPosition(GetRandomPosition());
+  // A mark taken up again is laid anew, not dragged from its last place.
+  mark->transform().Snap();
 }
 
 float SkinEffect::GetRandomSize() const {

@@ -58,6 +58,9 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--arena", "tag", "--headless"}, "--arena takes classic, royale or solo, not \"tag\""},
       {{"--arena", "classic", "--level", "3", "--headless"}, "--arena plays a match"},
       {{"--arena", "royale", "--bot-skill", "0.5", "--headless"}, "the arena's bot always plays its best"},
+      {{"--quality", "medium"}, "--quality takes low, high or auto, not \"medium\""},
+      {{"--quality", ""}, "--quality needs a value (low|high|auto), not an empty text"},
+      {{"--quality", "low", "--headless", "--level", "3"}, "--quality sets what the window draws"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -95,6 +98,13 @@ TEST(Options, ReadsWhatIsGood) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->arena, "royale");
   EXPECT_TRUE(o->bot);
+
+  o = ParseOptions({"--quality", "low"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->quality, "low");
+  o = ParseOptions({"--quality=high", "--screenshot", "a.png"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->quality, "high");
 
   // Help is help, whatever else the line holds.
   o = ParseOptions({"--bot", "-h"}, error);

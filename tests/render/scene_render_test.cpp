@@ -173,10 +173,16 @@ TEST_F(SceneRenderTest, FewerScenePixelsStillFillThePictureAndLeaveTheHudSharp) 
   EXPECT_EQ(offscreen->renderer().renderScale(), 0.5f);
 }
 
-class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
+struct ShadowCase {
+  bool casts;
+  bool lowQuality;  // the window's quality with no shadows
+};
 
-TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
-  const bool casts = GetParam();
+class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCastsAndShadowsAreOn) {
+  const bool casts = GetParam().casts;
+  if (GetParam().lowQuality) offscreen->renderer().SetQuality({false, false});
   SceneOptions o;
   o.blocks = 0;
   o.hud = false;
@@ -187,17 +193,26 @@ TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
   engine::Vec3 dir = engine::World::Current().FindFirst<engine::Light>()->transform().forward();
   const engine::Vec3 shade = engine::Vec3(0, 1.5f, 14) + dir * (1.5f / -dir.y);
   const engine::Vec3 sunny = engine::Vec3(0, 1.5f, 14) - dir * (1.5f / -dir.y);
-  const engine::Bitmap img = Draw(casts ? "shadow" : "no_shadow");
+  const engine::Bitmap img = Draw(GetParam().lowQuality ? "shadow_low_quality"
+                                  : casts               ? "shadow"
+                                                        : "no_shadow");
   const float dark = GroundLuma(img, s, {shade.x, 0, shade.z});
   const float lit = GroundLuma(img, s, {sunny.x, 0, sunny.z});
-  if (casts) {
+  EXPECT_GT(lit, 150);  // the ground is drawn, and lit
+  if (casts && !GetParam().lowQuality) {
     EXPECT_LT(dark, lit - 30);
   } else {
     EXPECT_NEAR(dark, lit, 6);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casting, ShadowRenderTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Casting, ShadowRenderTest,
+                         ::testing::Values(ShadowCase{true, false}, ShadowCase{false, false},
+                                           ShadowCase{true, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.lowQuality ? "LowQuality" : "High") +
+                                  (info.param.casts ? "Casting" : "NotCasting");
+                         });
 
 TEST_F(SceneRenderTest, EveryShaderCaseBuildsSoftShadowsFogAndTextures) {
   std::vector<std::string> errors;
