@@ -43,10 +43,9 @@ void BaseHole::Update() {
   KeepInsideArena();
 }
 
-namespace {
-// The main camera, looked up once rather than by twenty holes every frame
-// (the engine's lookup walks every scene object).
-const engine::Camera* MainCamera() {
+// Looked up once rather than by twenty holes every frame (the engine's
+// lookup walks every scene object).
+const engine::Camera* BaseHole::SceneCamera() {
   static engine::Ref<engine::Camera> cached;
   const engine::Camera* c = cached.get();
   if (!c || !c->isActiveAndEnabled() || !c->object().CompareTag("MainCamera")) {
@@ -55,10 +54,9 @@ const engine::Camera* MainCamera() {
   }
   return c;
 }
-}  // namespace
 
 void BaseHole::UpdateScreenIndicator() {
-  const engine::Camera* camera = MainCamera();
+  const engine::Camera* camera = SceneCamera();
   if (!camera) return;
   const Vec3 position = transform().position();
   const Vec3 s = camera->WorldToScreenPoint(position);
@@ -200,7 +198,14 @@ void BaseHole::ShowAlive(bool alive) {
 void BaseHole::Dead() {
   ShowAlive(false);
   IsDead = true;
-  if (CommonData::GameMode == 3) return;
+  if (CommonData::GameMode == 3) {
+    const auto& holes = PlayerPool::PlayerBuffer;
+    FallOrder = 1 + static_cast<int>(
+                        std::count_if(holes.begin(), holes.end(), [this](const engine::Ref<BaseHole>& h) {
+                          return h && h.get() != this && h->FallOrder > 0;
+                        }));
+    return;
+  }
   engine::Ref<BaseHole> self(this);
   SE::StartTimer(&object(), 6, [self](float remaining) {
     BaseHole* hole = self.get();

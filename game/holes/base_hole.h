@@ -10,8 +10,9 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class Camera;
 class Image;
-}
+}  // namespace engine
 
 namespace sinkhole {
 
@@ -53,6 +54,9 @@ class BaseHole : public engine::Component {
   float ScreenEulerAngles = 0;  // bearing from the player's hole, 0-360, set off screen
   bool IsInScreen = false;
   engine::Ref<BaseHole> AttackPlayer;  // who swallowed this hole last
+  // In a royale, where a swallowed hole stays swallowed: the how-manieth
+  // hole of the match to fall; 0 while it is still in.
+  int FallOrder = 0;
 
   // Told of every swallow of a match (the arena's director keeps the feed).
   static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
@@ -81,9 +85,15 @@ class BaseHole : public engine::Component {
   // swallowed (just back), nor during its grace after `hunter` swallowed it.
   bool FairGameFor(const BaseHole& hunter) const;
   virtual void Dead();
+  // Where the hole is on screen now (ScreenPosition, ScreenEulerAngles,
+  // IsInScreen); the play screen asks it of every hole at the moment it
+  // draws them, so that nothing it shows lags behind.
+  void UpdateScreenIndicator();
+
+  // The camera the player sees the arena through.
+  static const engine::Camera* SceneCamera();
 
  protected:
-  void UpdateScreenIndicator();
   void KeepInsideArena();
   void ShowAlive(bool alive);
 };

@@ -143,7 +143,17 @@ void PlayerPool::LoadRobots(int /*mode*/, const std::vector<std::string>& infoSt
 std::vector<Ref<BaseHole>>& PlayerPool::GetSortPlayers() {
   std::erase_if(PlayerBuffer, [](const Ref<BaseHole>& h) { return !h; });
   PlayerSort(PlayerBuffer);
+  if (CommonData::GameMode == 3) RoyaleSort(PlayerBuffer);
   return PlayerBuffer;
+}
+
+// Whoever outlasts another ranks above it, whatever their scores.
+void PlayerPool::RoyaleSort(std::vector<Ref<BaseHole>>& list) {
+  const auto fall = [](const Ref<BaseHole>& h) { return h ? h->FallOrder : 0; };
+  const auto fallen =
+      std::stable_partition(list.begin(), list.end(), [&](const Ref<BaseHole>& h) { return fall(h) == 0; });
+  std::stable_sort(fallen, list.end(),
+                   [&](const Ref<BaseHole>& a, const Ref<BaseHole>& b) { return fall(a) > fall(b); });
 }
 
 // This exact exchange pattern decides the order of equal scores.

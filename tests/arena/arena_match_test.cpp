@@ -34,12 +34,20 @@ TEST_F(ArenaMatch, AWholeMatchOfEachKindThenTheLevelModeAsBefore) {
     PlayOut();
     ASSERT_EQ(director().phase(), ArenaDirector::Phase::Over);
     EXPECT_FALSE(CommonData::GameStart);
-    // The final ranking is the registry's order, best score first.
+    // The final ranking is the registry's order, best score first; in a
+    // royale the holes still in by score, then the swallowed, the last to
+    // fall first.
     std::vector<std::string> ranked;
     for (const auto& s : director().FinalRanking()) ranked.push_back(s.name);
     EXPECT_EQ(ranked, RegistryNames());
-    for (size_t i = 1; i < director().FinalRanking().size(); ++i) {
-      EXPECT_GE(director().FinalRanking()[i - 1].score, director().FinalRanking()[i].score);
+    const auto& holes = PlayerPool::PlayerBuffer;
+    for (size_t i = 1; i < holes.size(); ++i) {
+      const sinkhole::BaseHole &a = *holes[i - 1], &b = *holes[i];
+      if (a.FallOrder == 0 && b.FallOrder == 0) {
+        EXPECT_GE(a.Score, b.Score) << i;
+      } else {
+        EXPECT_TRUE(b.FallOrder > 0 && (a.FallOrder == 0 || a.FallOrder > b.FallOrder)) << i;
+      }
     }
     EXPECT_EQ(director().PlayerPlace(), PlayerPool::GetPlayerRank() + 1);
     director().Leave();

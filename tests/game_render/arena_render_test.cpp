@@ -157,7 +157,7 @@ TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRank
   ASSERT_TRUE(hud);
   int arrows = 0;
   for (engine::SceneObject* indicator : hud->TrIndicators->children()) {
-    if (!indicator->activeSelf()) continue;
+    if (!indicator->activeSelf() || indicator->name() != "ArenaIndicator") continue;
     auto* arrow = indicator->FindChild("Arrow")->GetComponent<engine::Image>();
     const auto c = arrow->rectTransform().GetScreenCorners();
     const int x = static_cast<int>(std::min({c[0].x, c[1].x, c[2].x, c[3].x}));
