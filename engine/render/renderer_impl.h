@@ -87,6 +87,7 @@ struct HoleItem {
   Color rimColor;
   Color pitColor;
   uint32_t layerBit = 1;
+  bool seenThrough = false;
 };
 
 struct SunLight {
@@ -137,6 +138,7 @@ struct Renderer::Impl {
   void DrawDepthNormals(const render_detail::CameraView& view);
   void DrawHoleMasks(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
   void DrawPits(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawHiddenOpenings(const std::vector<const render_detail::HoleItem*>& holes);
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);

@@ -101,6 +101,7 @@ void Renderer::Impl::Gather(World& w) {
     hole.depth = std::max(h->worldDepth(), 0.01f);
     hole.rimColor = h->rimColor;
     hole.pitColor = h->pitColor;
+    hole.seenThrough = h->seenThrough;
     hole.layerBit = 1u << (static_cast<unsigned>(h->object().layer()) & 31u);
     if (hole.radius > 0) holes.push_back(hole);
   }
@@ -540,6 +541,46 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
   glBindVertexArray(0);
 }
 
+// The parts of a seen-through opening that something nearer hides: the
+// opening dimmed and its rim, drawn only where the depth test finds the
+// picture nearer than the ground there, so nothing else of it changes.
+void Renderer::Impl::DrawHiddenOpenings(const std::vector<const HoleItem*>& visible) {
+  gl::ProgramSet* flat = Program("Unlit/Transparent");
+  const gl::GpuMesh* disc = OpeningMesh("#opening", MakeDisc);
+  if (!flat || !disc) return;
+  std::vector<DrawItem> parts;
+  for (const HoleItem* h : visible) {
+    if (!h->seenThrough) continue;
+    // A little over the ground, so that the ground itself never counts as in front.
+    const Mat4 at = glm::translate(Mat4(1.0f), h->position + Vec3(0, 0.05f, 0));
+    DrawItem opening;
+    opening.mesh = disc;
+    opening.program = flat;
+    opening.model = glm::scale(at, Vec3(h->radius * 2, 1, h->radius * 2));
+    opening.color = Vec4(Vec3(ToVec4(h->pitColor)), 0.6f);
+    DrawItem rim = opening;
+    rim.mesh = RingMesh(std::max(h->rimWidth / h->radius, 0.08f));
+    rim.model = glm::scale(at, Vec3(h->radius, 1, h->radius));
+    rim.color = Vec4(Vec3(ToVec4(h->rimColor)), 0.95f);
+    parts.push_back(opening);
+    parts.push_back(rim);
+  }
+  if (parts.empty()) return;
+  std::vector<const DrawItem*> list;
+  for (const DrawItem& p : parts) list.push_back(&p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawBatches(list, nullptr);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+}
+
 void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -617,6 +658,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glStencilMask(0xFF);
   if (!visibleHoles.empty()) DrawPits(v, visibleHoles);
   DrawItems(transparent, v, true);
+  if (!visibleHoles.empty()) DrawHiddenOpenings(visibleHoles);
   scenePass = nullptr;
   glDisable(GL_CULL_FACE);
 }

@@ -186,6 +186,12 @@ void ArenaDirector::OnSwallow(BaseHole& hunter, BaseHole& prey) {
   swallows_.push_back({hunter.RoleName, prey.RoleName, &hunter == player, &prey == player});
 }
 
+int ArenaDirector::CoinsWon() const {
+  const auto mine =
+      std::find_if(ranking_.begin(), ranking_.end(), [](const Standing& s) { return s.isPlayer; });
+  return ArenaCoins(kind, place_, mine != ranking_.end() ? mine->score : 0);
+}
+
 int ArenaDirector::PayCoins() {
   if (paid_ || place_ < 1) return 0;
   paid_ = true;

@@ -68,7 +68,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   int64_t FramesPlayed() const { return frames_; }
   const std::vector<Standing>& FinalRanking() const { return ranking_; }
   int PlayerPlace() const { return place_; }  // from 1; 0 before the end
-  int CoinsWon() const { return ArenaCoins(kind, place_); }
+  int CoinsWon() const;
   // Every swallow of the match, in order.
   const std::vector<Swallow>& Swallows() const { return swallows_; }
 

@@ -236,23 +236,18 @@ void SceneMgr::ShowArena(bool arena) {
   cityUsed_ = cityUsed_ || arena;
   if (SceneObject* city = LevelObj.get()) city->SetActive(arena);
   if (SceneObject* map = MapObj.get()) map->SetActive(!arena);
-  FadeTowersLighter(arena);
+  FadeOnlyOnTheTrack(arena);
   if (GKPlayer* level = gkPlayer.get()) level->object().SetActive(!arena);
 }
 
-// The city's towers are tall and near the camera: faded as lightly as the
-// track's blocks, one in the way would veil half the screen.
-void SceneMgr::FadeTowersLighter(bool arena) {
+// The city's towers are tall and near the camera: faded, one in the way
+// would veil a third of the screen. The player's opening is drawn through
+// them instead (HoleOpening::seenThrough), and the city stays solid.
+void SceneMgr::FadeOnlyOnTheTrack(bool arena) {
   FollowCamera* rig = FollowCameraRig.get();
   engine::Camera* camera = rig ? rig->SceneCamera() : nullptr;
-  auto* fader = camera ? camera->object().GetComponent<SCameraTransparent>() : nullptr;
-  if (!fader) return;
-  if (arena) {
-    levelFadeAlpha_ = fader->color.a;
-    fader->color.a = kArenaFadeAlpha;
-  } else {
-    fader->color.a = levelFadeAlpha_;
-  }
+  if (auto* fader = camera ? camera->object().GetComponent<SCameraTransparent>() : nullptr)
+    fader->SetEnabled(!arena);
 }
 
 // A match eats the city; the next one gets it whole again.

@@ -72,6 +72,7 @@ class BaseHole : public engine::Component {
 
   void OnCreate() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   void SetLayer(int layer);
@@ -93,9 +94,19 @@ class BaseHole : public engine::Component {
   // The camera the player sees the arena through.
   static const engine::Camera* SceneCamera();
 
+  // The crown's width on screen, in fractions of the screen's width, whatever
+  // the size of the opening it sits on.
+  static constexpr float CrownLeast = 0.07f, CrownMost = 0.14f;
+
  protected:
+  void FitCrown();
   void KeepInsideArena();
   void ShowAlive(bool alive);
+
+ private:
+  // The crown's pose in the hole template, for an opening of diameter one.
+  engine::Vec3 crownAt_{0, 0, 0};
+  float crownScale_ = 1;
 };
 
 }  // namespace sinkhole

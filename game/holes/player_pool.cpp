@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/assets/asset.h"
+#include "engine/scene/hole_opening.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
@@ -104,6 +105,10 @@ Player* PlayerPool::LoadPlayer(const engine::Vec3& position, const std::string& 
   if (!player) return nullptr;
   player_ = player;
   player->object().SetName("Player");
+  // The player always sees where their own opening is, buildings or not.
+  if (auto* opening = player->TrHole ? player->TrHole->GetComponent<engine::HoleOpening>() : nullptr) {
+    opening->seenThrough = true;
+  }
   player->transform().SetPosition(position);
   player->SetLayer(LayerMgr::Player);
   PlayerBuffer.emplace_back(player);

@@ -20,18 +20,6 @@ using engine::Vec3;
 namespace SE = vorn::SceneExtend;
 
 namespace {
-engine::Color PillOf(RivalMarks::Threat threat) {
-  switch (threat) {
-    case RivalMarks::Threat::Hunter:
-      return {0.88f, 0.19f, 0.19f, 0.9f};  // can swallow the player
-    case RivalMarks::Threat::Prey:
-      return {0.18f, 0.62f, 0.27f, 0.9f};  // the player can swallow it
-    case RivalMarks::Threat::Even:
-      break;
-  }
-  return {0.13f, 0.15f, 0.16f, 0.72f};
-}
-
 std::string NameAndLevel(const BaseHole& hole) { return hole.RoleName + " " + LevelText(hole.RoleLevel); }
 
 // The radius of the hole's opening on screen, in canvas units.
@@ -41,6 +29,18 @@ float ReachOnScreen(const engine::Camera& camera, const BaseHole& hole, float pi
   return std::fabs(edge - camera.WorldToScreenPoint(at).x) / pixelsPerUnit;
 }
 }  // namespace
+
+engine::Color RivalMarks::PillOf(Threat threat) {
+  switch (threat) {
+    case Threat::Hunter:
+      return {0.88f, 0.19f, 0.19f, 0.9f};
+    case Threat::Prey:
+      return {0.18f, 0.62f, 0.27f, 0.9f};
+    case Threat::Even:
+      break;
+  }
+  return {0.13f, 0.15f, 0.16f, 0.72f};
+}
 
 RivalMarks::Threat RivalMarks::ThreatOf(int rivalLevel, int level) {
   if (rivalLevel > level) return Threat::Hunter;
@@ -66,6 +66,7 @@ void RivalMarks::HideAll() {
   }
   marks_.clear();
   rivals_.clear();
+  drawn_.clear();
 }
 
 void RivalMarks::Refresh(const std::vector<IndicatorLayout::Box>& cards, float topEdge, Mode mode) {
@@ -105,15 +106,18 @@ void RivalMarks::Refresh(const std::vector<IndicatorLayout::Box>& cards, float t
   marks_ = layout.Place(rivals);
 
   size_t arrows = 0, tags = 0;
+  drawn_.assign(marks_.size(), nullptr);
   for (size_t i = 0; i < marks_.size(); ++i) {
     const IndicatorLayout::Mark& m = marks_[i];
     const BaseHole& hole = *rivals_[i];
     const engine::Color pill = PillOf(playing ? ThreatOf(hole.RoleLevel, player->RoleLevel) : Threat::Even);
+    SceneObject* o = nullptr;
     if (m.look == IndicatorLayout::Look::Tag) {
-      if (SceneObject* tag = Take(tags_, tags++, tagTemplate_)) DrawTag(*tag, hole, m, pill);
+      if ((o = Take(tags_, tags++, tagTemplate_))) DrawTag(*o, hole, m, pill);
     } else if (m.look == IndicatorLayout::Look::Labelled || m.look == IndicatorLayout::Look::Bare) {
-      if (SceneObject* arrow = Take(arrows_, arrows++, arrowTemplate_)) DrawArrow(*arrow, hole, m, pill);
+      if ((o = Take(arrows_, arrows++, arrowTemplate_))) DrawArrow(*o, hole, m, pill);
     }
+    drawn_[i] = o;
   }
   for (size_t i = arrows; i < arrows_.size(); ++i) WriteActive(arrows_[i].get(), false);
   for (size_t i = tags; i < tags_.size(); ++i) WriteActive(tags_[i].get(), false);

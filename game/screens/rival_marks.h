@@ -26,6 +26,9 @@ class RivalMarks {
   enum class Threat { Hunter, Prey, Even };
   // What `rival` is to a hole of `level`.
   static Threat ThreatOf(int rivalLevel, int level);
+  // The pill of a mark: red for a rival that can swallow the player, green
+  // for one the player can swallow, dark for one of the same level.
+  static engine::Color PillOf(Threat threat);
 
   // Under `parent`, a rectangle as large as the screen.
   explicit RivalMarks(engine::SceneObject* parent);
@@ -45,6 +48,8 @@ class RivalMarks {
   // rivals (tests read what was drawn from them).
   const std::vector<IndicatorLayout::Mark>& marks() const { return marks_; }
   const std::vector<engine::Ref<BaseHole>>& rivals() const { return rivals_; }
+  // The tag or arrow drawn for each mark; none for a rival counted by another's arrow.
+  const std::vector<engine::Ref<engine::SceneObject>>& drawn() const { return drawn_; }
 
  private:
   engine::SceneObject* Take(std::vector<engine::Ref<engine::SceneObject>>& pool, size_t index,
@@ -59,6 +64,7 @@ class RivalMarks {
   std::vector<engine::Ref<engine::SceneObject>> arrows_, tags_;
   std::vector<IndicatorLayout::Mark> marks_;
   std::vector<engine::Ref<BaseHole>> rivals_;
+  std::vector<engine::Ref<engine::SceneObject>> drawn_;
 };
 
 }  // namespace sinkhole

@@ -413,6 +413,7 @@ void UiArenaPlayPanel::NoticeFall() {
   if (out_ || leaving_ || !player || !player->IsDead || CommonData::GameMode != 3) return;
   out_ = true;
   ShowStick(false);
+  WriteActive(TrHint.get(), false);
   SDKManager::Instance()->Vibrate(200);
   SSoundManager::PlayOnce(ClipsManager::LoseClip);
   BaseHole* hunter = player->AttackPlayer.get();

@@ -65,6 +65,18 @@ void SCameraTransparent::Update() {
   _currentRends.clear();
 }
 
+void SCameraTransparent::OnDisable() {
+  for (const Faded& f : _faded) {
+    if (engine::MeshRenderer* r = f.renderer.get()) {
+      r->material.color = f.color;
+      r->material.shader = f.shader.empty() ? OrginShader : f.shader;
+    }
+  }
+  _faded.clear();
+  _currentRends.clear();
+  _lastRends.clear();
+}
+
 void SCameraTransparent::OnTriggerStay(engine::Collider& other) { SetAlpha(other.object(), true); }
 void SCameraTransparent::OnTriggerExit(engine::Collider& other) { SetAlpha(other.object(), false); }
 

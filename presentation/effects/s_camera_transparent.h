@@ -30,6 +30,8 @@ class SCameraTransparent final : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void Update() override;
+  // Everything faded gets its own look back.
+  void OnDisable() override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 

@@ -143,6 +143,25 @@ TEST_F(ArenaMatch, RivalsHaveNamesAndSkinsOfTheirOwn) {
       << "a Chinese name, then the template's: " << chinese[1];
 }
 
+TEST_F(ArenaMatch, CoinsForThePlaceOrForWhatSoloSwallowed) {
+  struct Case {
+    ArenaKind kind;
+    int place, score, coins;
+  } cases[] = {
+      {ArenaKind::Classic, 1, 0, 60},  {ArenaKind::Classic, 3, 900, 25}, {ArenaKind::Classic, 7, 2000, 10},
+      {ArenaKind::Royale, 1, 0, 100},  {ArenaKind::Royale, 10, 0, 20},   {ArenaKind::Royale, 11, 5000, 10},
+      {ArenaKind::Solo, 1, 0, 0},      {ArenaKind::Solo, 1, 49, 0},      {ArenaKind::Solo, 1, 50, 1},
+      {ArenaKind::Solo, 1, 1499, 29},  {ArenaKind::Solo, 1, 3000, 60},   {ArenaKind::Solo, 1, 99999, 60},
+      {ArenaKind::Classic, 0, 900, 0},  // no place: the match was left
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sinkhole::ArenaCoins(c.kind, c.place, c.score), c.coins)
+        << sinkhole::RulesOf(c.kind).name << " place " << c.place << " score " << c.score;
+  }
+}
+
+// Without the play screen to watch from, a royale is over for the player
+// at the fall.
 TEST_F(ArenaMatch, ARoyaleEndsWhenThePlayerIsSwallowed) {
   Boot();
   MatchEvents events;

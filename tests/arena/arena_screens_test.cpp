@@ -67,7 +67,7 @@ TEST_F(ArenaScreens, TheMenuOpensAMatchThatTheStickPlaysToItsResult) {
   ASSERT_NE(ArenaResult(), nullptr);
   EXPECT_EQ(ArenaHud(), nullptr);
   const int place = director().PlayerPlace();
-  EXPECT_EQ(CommonData::UserData.Coin, sinkhole::ArenaCoins(sinkhole::ArenaKind::Classic, place));
+  EXPECT_EQ(CommonData::UserData.Coin, sinkhole::ArenaCoins(sinkhole::ArenaKind::Classic, place, 0));
   EXPECT_EQ(Label(ArenaResult(), "Lab_Reward"), "+" + std::to_string(director().CoinsWon()));
   EXPECT_EQ(Label(ArenaResult(), "Row0", "Place"), "1");
   // Back to the menu: the level mode as it was.
@@ -82,12 +82,17 @@ TEST_F(ArenaScreens, TheMenuOpensAMatchThatTheStickPlaysToItsResult) {
   EXPECT_NE(hole(), nullptr);
 }
 
-TEST_F(ArenaScreens, AgainPlaysTheSameKindOnceMore) {
+TEST_F(ArenaScreens, SoloPaysForWhatWasSwallowedAndAgainPlaysOnceMore) {
   FromMenuInto("Btn_Solo");
+  Seconds(3.2);
+  PlayerPool::Player()->AddScore(640);  // what the hole swallowed
   PlayOut();
   Seconds(2);
   ASSERT_NE(ArenaResult(), nullptr);
   const int coins = CommonData::UserData.Coin;
+  EXPECT_EQ(coins, 640 / sinkhole::SoloPointsPerCoin);
+  EXPECT_EQ(Label(ArenaResult(), "Lab_Reward"), "+12");
+  EXPECT_EQ(Label(ArenaResult(), "Lab_Place"), "Score 640");
   ASSERT_TRUE(Tap("Btn_Again", ArenaResult()));
   Seconds(0.5);
   ASSERT_NE(ArenaHud(), nullptr);

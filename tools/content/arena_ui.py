@@ -138,9 +138,9 @@ def out_card():
         ui("Lab_OutBy", (0, 172), (560, 64), components=[text("Swallowed by", 40, "#e03131")]),
         ui("Lab_OutPlace", (0, 80), (540, 110), components=[text("20th", 96, ORANGE)]),
         ui("Lab_Outlasted", (0, -4), (560, 50), components=[text("You outlasted 0 holes", 30, MID, bold=False)]),
-        label_button("Btn_Watch", "btn_mid", BLUE, (-142, -140), (264, 104), "观战", "WATCH", "観戦", 34,
+        label_button("Btn_Watch", "btn_mid", BLUE, (-142, -140), (264, 104), "观战", "WATCH", "観戦", 32,
                      "icon_eye"),
-        label_button("Btn_Results", "btn_mid", ORANGE, (142, -140), (264, 104), "结算", "RESULTS", "結果", 34,
+        label_button("Btn_Results", "btn_mid", ORANGE, (142, -140), (264, 104), "结算", "RESULTS", "結果", 28,
                      "icon_crown"),
     ])
 
@@ -149,8 +149,7 @@ def watch_strip():
     """While the player watches the rest of a royale: who, and the way out."""
     return ui("TrWatch", (0, 150), (660, 104), (0.5, 0), active=False, components=[image("pill", NIGHT)], children=[
         ui("Lab_Watch", (-110, 2), (400, 80), components=[text("Watching", 30, WHITE, "MiddleLeft")]),
-        label_button("Btn_Results", "btn_mid", ORANGE, (196, 0), (240, 84), "结算", "RESULTS", "結果", 30,
-                     "icon_crown"),
+        label_button("Btn_Results", "btn_mid", ORANGE, (196, 0), (240, 84), "结算", "RESULTS", "結果", 30),
     ])
 
 
