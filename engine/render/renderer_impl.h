@@ -38,6 +38,7 @@ enum ShaderVariant : uint32_t {
   kVariantSoftShadows = 2 | 1,
   kVariantTexture = 4,
   kVariantFog = 8,
+  kVariantSeeThrough = 16,
 };
 
 // Sides of an opening's outline. The cut in the ground, the pit's wall and
@@ -49,6 +50,7 @@ enum ItemFlags : uint8_t {
   kReceiveShadows = 2,
   kGround = 4,
   kDecal = 8,  // drawn over coplanar geometry (hole rims)
+  kSeeThrough = 16,
 };
 
 // One mesh to draw this frame.

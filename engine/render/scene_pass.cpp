@@ -53,7 +53,7 @@ bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
 }
 bool SameBatch(const DrawItem* a, const DrawItem* b) {
   return a->program == b->program && a->mesh == b->mesh && a->texture == b->texture &&
-         (a->flags & (kReceiveShadows | kDecal)) == (b->flags & (kReceiveShadows | kDecal));
+         (a->flags & (kReceiveShadows | kDecal | kSeeThrough)) == (b->flags & (kReceiveShadows | kDecal | kSeeThrough));
 }
 }  // namespace
 
@@ -88,7 +88,7 @@ void Renderer::Impl::Gather(World& w) {
     if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
     item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                                      (resolved->flags & kGround));
+                                      (r->material.seeThrough ? kSeeThrough : 0) | (resolved->flags & kGround));
     item.color = ToVec4(r->material.color);
   }
   // Renderers gone for a while give their entries back.
@@ -184,6 +184,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       if (shadowsInPass && (first.flags & kReceiveShadows)) variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
       if (first.texture) variant |= kVariantTexture;
       if (RenderSettings::Current().fog) variant |= kVariantFog;
+      if (first.flags & kSeeThrough) variant |= kVariantSeeThrough;
       set = ProgramFor(first.program->shader, variant);
       if (!set) set = first.program;
     }
@@ -404,6 +405,14 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   p.Set("u_exposure", 1.0f / std::max(1.0f, peak));
   p.Set("u_fogColor", ToVec4(s.fogColor));
   p.Set("u_fogRange", Vec2(s.fogStart, s.fogEnd));
+  // The see-through window as a cone from the camera: its axis and the
+  // cosine of its half angle (above 1 when there is none).
+  const Vec3 toWindow = s.seeThroughAt - v.position;
+  const float reach = glm::length(toWindow);
+  const bool window = s.seeThroughRadius > 0 && reach > 1e-3f;
+  p.Set("u_seeThrough", window ? Vec4(toWindow / reach, std::cos(std::atan(s.seeThroughRadius / reach)))
+                               : Vec4(0, 0, 1, 2));
+  p.Set("u_seeThroughReach", reach);
 }
 
 void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraView& v, bool transparent) {

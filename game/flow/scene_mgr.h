@@ -59,7 +59,7 @@ class SceneMgr final : public vorn::SceneSingleton<SceneMgr> {
  private:
   void ShowArena(bool arena);
   void RebuildCity();
-  void FadeOnlyOnTheTrack(bool arena);
+  void CutTowersOpen(bool arena);
   void LoadRivals(const std::vector<std::string>& texts);
   bool inArena_ = false;
   bool cityUsed_ = false;

@@ -50,7 +50,7 @@ class IndicatorLayout {
   // edge runs below the cards along the top.
   static constexpr float kSide = 40, kBottom = 110;
   // How far along the edge an arrow may slide from where its rival lies.
-  static constexpr float kLabelledSlide = 220, kBareSlide = 170, kSlideStep = 6;
+  static constexpr float kLabelledSlide = 220, kBareSlide = 260, kSlideStep = 6;
 
   IndicatorLayout(engine::Vec2 screen, float topEdge);
 

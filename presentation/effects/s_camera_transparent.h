@@ -26,6 +26,10 @@ class SCameraTransparent final : public engine::Component {
   // Shader names; empty ones are looked up when the component is created.
   std::string TranShader;
   std::string OrginShader;
+  // In place of the fade: what is in the way keeps its look and is cut open
+  // in a round window about the player, WindowRadius wide (world units).
+  bool CutWindow = false;
+  float WindowRadius = 0;
 
   void OnCreate() override;
   void OnStart() override;

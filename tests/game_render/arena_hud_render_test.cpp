@@ -30,6 +30,7 @@
 #include "game/holes/follow_camera.h"
 #include "game/screens/ui_arena_pause_panel.h"
 #include "game/world/scene_tools.h"
+#include "presentation/effects/s_camera_transparent.h"
 #include "game_render/drawn_game.h"
 
 namespace {
@@ -474,37 +475,59 @@ TEST_F(ArenaHudPicture, ThePlayerSeesTheirOpeningThroughWhatStandsInFrontAndNoth
   block->transform().SetLocalScale({16, 16, 2});
   block->AddComponent<engine::BoxCollider>();
   block->AddComponent<engine::MeshRenderer>()->material.color = {0.9f, 0.05f, 0.9f, 1};
-  Frames(1);
   const auto magenta = [](const Rgb& c) { return c.r > 2 * c.g + 40 && c.b > 2 * c.g + 40; };
+  const Vec2 middle = Pixel(hole);
   const Vec2 left = Pixel(hole - Vec3(r, 0, 0)), right = Pixel(hole + Vec3(r, 0, 0));
   const Vec2 nearRim = Pixel(hole - Vec3(0, 0, r)), farRim = Pixel(hole + Vec3(0, 0, r));
   const PixelBox opening{static_cast<int>(left.x), static_cast<int>(farRim.y), static_cast<int>(right.x),
                          static_cast<int>(nearRim.y)};
   const int w = opening.width(), h = opening.height();
   const PixelBox inside{opening.x0 + w / 4, opening.y0 + h / 4, opening.x1 - w / 4, opening.y1 - h / 4};
-  const PixelBox above{opening.x0, opening.y0 - 150, opening.x1, opening.y0 - 40};
-  const int insidePixels = inside.width() * inside.height(), abovePixels = above.width() * above.height();
-
-  // Without its silhouette the block hides the opening: what the test would
-  // see if the silhouette broke.
-  auto* cut = player().TrHole->GetComponent<engine::HoleOpening>();
-  ASSERT_TRUE(cut->seenThrough);
-  cut->seenThrough = false;
-  const engine::Bitmap hidden = Draw("arena_opening_hidden");
-  ASSERT_GT(CountIn(hidden, inside, magenta), insidePixels * 9 / 10) << "the block stands in front";
-  ASSERT_GT(CountIn(hidden, above, magenta), abovePixels * 9 / 10);
-
-  cut->seenThrough = true;
-  const engine::Bitmap seen = Draw("arena_opening_seen_through");
-  // The opening is a dark shape on the block, ringed in its own colour.
+  const int insidePixels = inside.width() * inside.height();
   const auto luma = [](const engine::Bitmap& img, const PixelBox& b) {
     return MeanLuma(img, b.x0, b.y0, b.width(), b.height());
   };
-  EXPECT_LT(luma(seen, inside), luma(hidden, inside) * 0.6f);
-  EXPECT_GT(CountIn(seen, opening, [&](const Rgb& p) { return Near(p, cut->rimColor, 80); }), 2 * (w + h));
-  // The rest of the block is as solid as ever: no veil over the screen.
-  EXPECT_EQ(CountIn(seen, above, magenta), CountIn(hidden, above, magenta));
-  EXPECT_LT(std::abs(luma(seen, above) - luma(hidden, above)), 1);
+  auto* fader = camera().object().GetComponent<sinkhole::SCameraTransparent>();
+  ASSERT_TRUE(fader && fader->CutWindow) << "the arena cuts what is in the way open";
+  auto* cut = player().TrHole->GetComponent<engine::HoleOpening>();
+  ASSERT_TRUE(cut->seenThrough);
+
+  // Neither cut open nor seen through, the block hides the opening: what
+  // the test would see if both broke.
+  fader->SetEnabled(false);
+  cut->seenThrough = false;
+  Frames(1);
+  const engine::Bitmap hidden = Draw("arena_opening_hidden");
+  ASSERT_GT(CountIn(hidden, inside, magenta), insidePixels * 9 / 10) << "the block stands in front";
+
+  // The silhouette alone (for what stands partly in front, off the line of
+  // sight): the opening is a dark shape on the block, ringed in its colour.
+  cut->seenThrough = true;
+  const engine::Bitmap silhouette = Draw("arena_opening_silhouette");
+  EXPECT_LT(luma(silhouette, inside), luma(hidden, inside) * 0.6f);
+  EXPECT_GT(CountIn(silhouette, opening, [&](const Rgb& p) { return Near(p, cut->rimColor, 80); }), 2 * (w + h));
+
+  // As the game draws it: the block is cut open about the hole, which shows
+  // as it is, and the block stays solid elsewhere: no veil over the screen.
+  fader->SetEnabled(true);
+  Frames(1);
+  const engine::Bitmap open = Draw("arena_opening_cut_open");
+  EXPECT_LT(CountIn(open, inside, magenta), insidePixels / 20);
+  EXPECT_GT(Count(open, static_cast<int>(middle.x) - 10, static_cast<int>(middle.y) - 5, 20, 10,
+                  [](const Rgb& c) { return c.luma() < 40; }),
+            150)
+      << "the pit";
+  const float window = Pixel(hole + Vec3(fader->WindowRadius, 0, 0)).x - middle.x;
+  int blockPixels = 0, stillSolid = 0;
+  for (int y = 0; y < kHeight; y += 2) {
+    for (int x = 0; x < kWidth; x += 2) {
+      if (glm::distance(Vec2(x, y), middle) < window * 1.1f || !magenta(At(hidden, x, y))) continue;
+      ++blockPixels;
+      stillSolid += At(open, x, y).r == At(hidden, x, y).r && At(open, x, y).b == At(hidden, x, y).b;
+    }
+  }
+  EXPECT_GT(blockPixels, 5000) << "the block reaches past the window";
+  EXPECT_GT(stillSolid, blockPixels * 97 / 100);
 }
 
 TEST_F(ArenaHudPicture, ThePauseIsDrawnOverTheHeldMatch) {
