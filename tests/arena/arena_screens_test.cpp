@@ -253,16 +253,14 @@ TEST_F(ArenaScreens, ArrowsOfRivalsAllRoundKeepOutFromUnderTheRankingAndTheFeed)
     cards.push_back(CanvasBox(feed->FindChild("Back")));
   }
   int shown = 0;
-  for (engine::SceneObject* indicator : hud->TrIndicators->children()) {
-    if (!indicator->activeSelf()) continue;
+  for (const auto& pieces : hud->Marks()->drawn()) {
+    if (!pieces.arrow || !pieces.arrow->activeSelf()) continue;
     ++shown;
-    for (const char* part : {"Arrow", "Back"}) {
-      engine::SceneObject* o = indicator->FindChild(part);
+    for (engine::SceneObject* o : {pieces.arrow->FindChild("Arrow"), pieces.pill.get()}) {
       if (!o || !o->activeInHierarchy()) continue;
       for (const auto& card : cards) {
         EXPECT_FALSE(Overlap(CanvasBox(o), card))
-            << part << " of the arrow for "
-            << indicator->FindChild("Name")->GetComponent<engine::Text>()->text << " at "
+            << o->name() << " of the mark for " << pieces.name->GetComponent<engine::Text>()->text << " at "
             << CanvasBox(o).first.x << "," << CanvasBox(o).first.y << " to " << CanvasBox(o).second.x << ","
             << CanvasBox(o).second.y << " under the card " << card.first.x << "," << card.first.y << " to "
             << card.second.x << "," << card.second.y;

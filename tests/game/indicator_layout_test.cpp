@@ -21,10 +21,12 @@ IndicatorLayout::Rival Away(float degrees, float distance) {
   return {false, {std::sin(a), std::cos(a)}, 0, distance};
 }
 
-void ExpectApart(const std::vector<IndicatorLayout::Mark>& marks, const std::vector<IndicatorLayout::Box>& cards) {
+void ExpectApart(const std::vector<IndicatorLayout::Mark>& marks,
+                 const std::vector<IndicatorLayout::Box>& cards) {
   for (size_t i = 0; i < marks.size(); ++i) {
     if (marks[i].look == Look::Hidden || marks[i].look == Look::Grouped) continue;
-    for (const auto& card : cards) EXPECT_FALSE(marks[i].covers.Overlaps(card)) << "mark " << i << " on a card";
+    for (const auto& card : cards)
+      EXPECT_FALSE(marks[i].covers.Overlaps(card)) << "mark " << i << " on a card";
     for (size_t j = 0; j < i; ++j) {
       if (marks[j].look == Look::Hidden || marks[j].look == Look::Grouped) continue;
       EXPECT_FALSE(marks[i].covers.Overlaps(marks[j].covers)) << "marks " << j << " and " << i;
@@ -49,7 +51,8 @@ TEST(IndicatorLayout, ACrowdedEdgeNamesTheNearestAndCountsTheRest) {
   IndicatorLayout layout(kScreen, kTop);
   layout.SetLabelled(3);
   std::vector<IndicatorLayout::Rival> rivals;
-  for (int i = 0; i < 19; ++i) rivals.push_back(Away(90, 100.0f - static_cast<float>(i)));  // the last is nearest
+  for (int i = 0; i < 19; ++i)
+    rivals.push_back(Away(90, 100.0f - static_cast<float>(i)));  // the last is nearest
   const auto marks = layout.Place(rivals);
   ExpectApart(marks, {});
   int labelled = 0, bare = 0, grouped = 0, counted = 0;

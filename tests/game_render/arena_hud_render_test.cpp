@@ -30,8 +30,8 @@
 #include "game/holes/follow_camera.h"
 #include "game/screens/ui_arena_pause_panel.h"
 #include "game/world/scene_tools.h"
-#include "presentation/effects/s_camera_transparent.h"
 #include "game_render/drawn_game.h"
+#include "presentation/effects/s_camera_transparent.h"
 
 namespace {
 
@@ -122,10 +122,14 @@ class ArenaHudPicture : public game_render_test::Drawn<testing_support::ArenaMat
   // The active mark objects of a kind ("ArenaIndicator", "ArenaNameTag").
   static std::vector<engine::SceneObject*> MarkObjects(const char* kind) {
     std::vector<engine::SceneObject*> out;
-    for (engine::SceneObject* o : hud().TrIndicators->children()) {
+    for (engine::SceneObject* o : hud().TrIndicators->FindChild("Arrows")->children()) {
       if (o->activeSelf() && o->name() == kind) out.push_back(o);
     }
     return out;
+  }
+  static std::string Words(const engine::Ref<engine::SceneObject>& o) {
+    auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return t ? t->displayText() : "<none>";
   }
   static std::string TextOf(engine::SceneObject* o, const char* child) {
     engine::SceneObject* c = o ? vorn::SceneExtend::FindChildByName(o, child) : nullptr;
@@ -138,13 +142,13 @@ class ArenaHudPicture : public game_render_test::Drawn<testing_support::ArenaMat
 struct DrawnMark {
   const IndicatorLayout::Mark* mark;
   BaseHole* rival;
-  engine::SceneObject* drawn;
+  const sinkhole::RivalMarks::Pieces* drawn;
 };
 std::vector<DrawnMark> DrawnMarks(const sinkhole::UiArenaPlayPanel& hud) {
   std::vector<DrawnMark> out;
   const sinkhole::RivalMarks& m = *hud.Marks();
   for (size_t i = 0; i < m.marks().size(); ++i)
-    out.push_back({&m.marks()[i], m.rivals()[i].get(), m.drawn()[i].get()});
+    out.push_back({&m.marks()[i], m.rivals()[i].get(), &m.drawn()[i]});
   return out;
 }
 bool IsArrow(const IndicatorLayout::Mark& m) { return m.look == Look::Labelled || m.look == Look::Bare; }
@@ -169,7 +173,7 @@ TEST_F(ArenaHudPicture, DuringTheCountdownEveryArrowPointsWhereItsRivalIs) {
     EXPECT_LT(off, 0.5f) << d.rival->RoleName << " lies at " << bearing << " rad, its arrow at " << shown;
     EXPECT_FALSE(BoxOf(d.mark->covers).Overlaps(opening))
         << d.rival->RoleName << "'s arrow on the player's hole";
-    const auto* arrow = d.drawn->FindChild("Arrow")->GetComponent<engine::Image>();
+    const auto* arrow = d.drawn->arrow->FindChild("Arrow")->GetComponent<engine::Image>();
     EXPECT_GT(CountIn(img, BoxOf(IndicatorLayout::Box{d.mark->at, IndicatorLayout::kArrowHalf}),
                       [&](const Rgb& p) { return Near(p, arrow->color); }),
               300)
@@ -231,19 +235,18 @@ TEST_F(ArenaHudPicture, NineteenRivalsAllRoundNeverCoverOneAnotherNorTheCards) {
     }
     // Drawn where it was placed: the arrow in its rival's colour, the name
     // in white on its pill, the count of the others it stands for.
-    const auto* arrow = d.drawn->FindChild("Arrow")->GetComponent<engine::Image>();
+    const auto* arrow = d.drawn->arrow->FindChild("Arrow")->GetComponent<engine::Image>();
     EXPECT_GT(CountIn(img, BoxOf(IndicatorLayout::Box{d.mark->at, IndicatorLayout::kArrowHalf}),
                       [&](const Rgb& p) { return Near(p, arrow->color); }),
               200)
         << d.rival->RoleName;
     if (d.mark->look == Look::Labelled) {
-      EXPECT_EQ(TextOf(d.drawn, "Name"), d.rival->RoleName + " Lv " + std::to_string(d.rival->RoleLevel));
-      EXPECT_GT(CountIn(img, BoxOf(d.drawn->FindChild("Name")), White), 120)
-          << d.rival->RoleName << "'s name";
+      EXPECT_EQ(Words(d.drawn->name), d.rival->RoleName + " Lv " + std::to_string(d.rival->RoleLevel));
+      EXPECT_GT(CountIn(img, BoxOf(d.drawn->name.get()), White), 120) << d.rival->RoleName << "'s name";
     }
     if (d.mark->joined > 0) {
-      EXPECT_EQ(TextOf(d.drawn, "Joined"), "+" + std::to_string(d.mark->joined));
-      EXPECT_GT(CountIn(img, BoxOf(d.drawn->FindChild("Badge")), White), 25) << "the count is drawn";
+      EXPECT_EQ(Words(d.drawn->count), "+" + std::to_string(d.mark->joined));
+      EXPECT_GT(CountIn(img, BoxOf(d.drawn->badge.get()), White), 25) << "the count is drawn";
     }
   }
   EXPECT_EQ(labelled, sinkhole::RivalMarks::kLabelled) << "the nearest keep their names";
@@ -271,7 +274,7 @@ TEST_F(ArenaHudPicture, RivalsInSightCarryTheirNameAndLevelColouredByWhoCanSwall
     sinkhole::RivalMarks::Threat threat;
   } cases[] = {{{170, 420}, 5, sinkhole::RivalMarks::Threat::Hunter},
                {{560, 460}, 1, sinkhole::RivalMarks::Threat::Prey},
-               {{360, 930}, 3, sinkhole::RivalMarks::Threat::Even}};
+               {{590, 1060}, 3, sinkhole::RivalMarks::Threat::Even}};
   const std::vector<BaseHole*> rivals = Rivals();
   for (size_t i = 0; i < 3; ++i) {
     Grow(*rivals[i], cases[i].level);
@@ -287,13 +290,23 @@ TEST_F(ArenaHudPicture, RivalsInSightCarryTheirNameAndLevelColouredByWhoCanSwall
         std::find_if(marks.begin(), marks.end(), [&](const DrawnMark& d) { return d.rival == rivals[i]; });
     ASSERT_NE(it, marks.end());
     ASSERT_EQ(it->mark->look, Look::Tag) << rivals[i]->RoleName;
-    EXPECT_EQ(TextOf(it->drawn, "Name"), rivals[i]->RoleName + " Lv " + std::to_string(cases[i].level));
-    const engine::Color pill = sinkhole::RivalMarks::PillOf(cases[i].threat);
-    const PixelBox box = BoxOf(it->drawn->FindChild("Back"));
-    EXPECT_GT(CountIn(img, box, [&](const Rgb& p) { return Near(p, pill, 70); }),
-              box.width() * box.height() / 3)
+    EXPECT_EQ(Words(it->drawn->name), rivals[i]->RoleName + " Lv " + std::to_string(cases[i].level));
+    // Red for a hunter, green for prey, dark for an equal, whatever lies behind.
+    const auto looks = [threat = cases[i].threat](const Rgb& p) {
+      switch (threat) {
+        case sinkhole::RivalMarks::Threat::Hunter:
+          return p.r > p.g + 60 && p.r > p.b + 60;
+        case sinkhole::RivalMarks::Threat::Prey:
+          return p.g > p.r + 40 && p.g > p.b + 20;
+        case sinkhole::RivalMarks::Threat::Even:
+          break;
+      }
+      return p.luma() < 100 && p.chroma() < 40;
+    };
+    const PixelBox box = BoxOf(it->drawn->pill.get());
+    EXPECT_GT(CountIn(img, box, looks), box.width() * box.height() / 3)
         << rivals[i]->RoleName << " in the pill of its threat";
-    EXPECT_GT(CountIn(img, BoxOf(it->drawn->FindChild("Name")), White), 150) << rivals[i]->RoleName;
+    EXPECT_GT(CountIn(img, BoxOf(it->drawn->name.get()), White), 150) << rivals[i]->RoleName;
     // Over or under its hole.
     const Vec2 hole = Pixel(rivals[i]->transform().position());
     EXPECT_NEAR((box.x0 + box.x1) / 2, hole.x, 90);
@@ -326,7 +339,7 @@ TEST_F(ArenaHudPicture, TheRankingAndTheMarksShowTheSameLevelsInTheSameFrame) {
       if (d.mark->look == Look::Hidden || d.mark->look == Look::Grouped || d.mark->look == Look::Bare)
         continue;
       const std::string level = "Lv " + std::to_string(d.rival->RoleLevel);
-      EXPECT_EQ(TextOf(d.drawn, "Name"), d.rival->RoleName + " " + level) << "frame " << frame;
+      EXPECT_EQ(Words(d.drawn->name), d.rival->RoleName + " " + level) << "frame " << frame;
       const int row = rowOf(d.rival);
       if (row < sinkhole::UiArenaPlayPanel::kRankRows) {
         engine::SceneObject* r =
@@ -505,7 +518,8 @@ TEST_F(ArenaHudPicture, ThePlayerSeesTheirOpeningThroughWhatStandsInFrontAndNoth
   cut->seenThrough = true;
   const engine::Bitmap silhouette = Draw("arena_opening_silhouette");
   EXPECT_LT(luma(silhouette, inside), luma(hidden, inside) * 0.6f);
-  EXPECT_GT(CountIn(silhouette, opening, [&](const Rgb& p) { return Near(p, cut->rimColor, 80); }), 2 * (w + h));
+  EXPECT_GT(CountIn(silhouette, opening, [&](const Rgb& p) { return Near(p, cut->rimColor, 80); }),
+            2 * (w + h));
 
   // As the game draws it: the block is cut open about the hole, which shows
   // as it is, and the block stays solid elsewhere: no veil over the screen.

@@ -155,7 +155,9 @@ def watch_strip():
 
 def play_panel():
     return panel("UiArenaPlayPanel", [
-        full("TrIndicators"),
+        # The rivals' marks, each kind of piece in a layer of its own (the code
+        # moves them there), so that like pieces draw in one go.
+        full("TrIndicators", children=[full(layer) for layer in ("Arrows", "Pills", "Words", "Badges", "Counts")]),
         stick(),
         full("TrTop", (0, 200), children=[time_pill(), ranking(), level_badge(), pause_button()]),
         feed(),
