@@ -275,7 +275,8 @@ void UiArenaPlayPanel::RefreshRanking() {
     const std::string name = h.IsDead ? "<color=#adb5bd>" + h.RoleName + "</color>" : h.RoleName;
     WriteText(r.label.get(), "<color=#ffe066>" + std::to_string(index + 1) + "</color>  <color=#" +
                                  Hex(h.SkinColor) + ">\u25CF</color> " + name);
-    WriteText(r.level.get(), LevelText(h.RoleLevel));
+    // The column is narrow, and "Lv" reads in every language.
+    WriteText(r.level.get(), "Lv " + std::to_string(h.RoleLevel));
     // The crown of the ranking is the one the leader wears in the city.
     const SceneObject* worn = h.TrHuangguan.get();
     WriteActive(r.crown.get(), worn && worn->activeSelf());
