@@ -172,7 +172,7 @@ void UiArenaPlayPanel::Show() {
   SSoundManager::PlayBgSound(ClipsManager::BgClip);
   ShowTimeAndLevel();
   ShowCountdown();
-  LateUpdate();
+  LateUpdate();  // the first frame drawn already shows the ranking and the marks
 }
 
 float UiArenaPlayPanel::Now() const { return static_cast<float>(object().world().time().time); }
