@@ -115,6 +115,7 @@ void ArenaDirector::Begin(ArenaKind matchKind) {
   frames_ = 0;
   ranking_.clear();
   swallows_.clear();
+  playOnAfterFall = false;
   vorn::EventArgs args;
   for (std::string& text : RoleTexts(kind)) args.emplace_back(std::move(text));
   vorn::EventControl::Dispatch(this, EventMesg::Game_Ready, args);
@@ -147,17 +148,19 @@ void ArenaDirector::Start() {
   vorn::EventControl::Dispatch(this, EventMesg::Game_Start, vorn::EventArgs{});
 }
 
-// A royale ends as soon as the player is swallowed or one hole is left.
+// A royale ends when one hole is left, and when the player is swallowed
+// unless they stay to watch.
 bool ArenaDirector::RoyaleDecided() const {
   if (CommonData::GameMode != 3) return false;
   const Player* player = PlayerPool::Player();
-  if (!player || player->IsDead) return true;
+  if (!player || (player->IsDead && !playOnAfterFall)) return true;
   const auto alive = std::count_if(PlayerPool::PlayerBuffer.begin(), PlayerPool::PlayerBuffer.end(),
                                    [](const engine::Ref<BaseHole>& h) { return h && !h->IsDead; });
   return alive <= 1;
 }
 
 void ArenaDirector::End() {
+  if (phase_ != Phase::Running && phase_ != Phase::Countdown) return;
   PlayerPool::GetSortPlayers();
   phase_ = Phase::Over;
   vorn::EventControl::Dispatch(this, EventMesg::Game_Over);
@@ -181,6 +184,12 @@ void ArenaDirector::OnSwallow(BaseHole& hunter, BaseHole& prey) {
   if (phase_ != Phase::Running) return;
   const Player* player = PlayerPool::Player();
   swallows_.push_back({hunter.RoleName, prey.RoleName, &hunter == player, &prey == player});
+}
+
+int ArenaDirector::CoinsWon() const {
+  const auto mine =
+      std::find_if(ranking_.begin(), ranking_.end(), [](const Standing& s) { return s.isPlayer; });
+  return ArenaCoins(kind, place_, mine != ranking_.end() ? mine->score : 0);
 }
 
 int ArenaDirector::PayCoins() {

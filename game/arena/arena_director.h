@@ -41,6 +41,10 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   ArenaKind kind = ArenaKind::Classic;
   // Length of a match in seconds; 0 gives the kind's.
   float matchSeconds = 0;
+  // A royale goes on once the player is swallowed, while the player watches
+  // (the play screen offers it); without it the match ends at the fall.
+  // Each match begins without it.
+  bool playOnAfterFall = false;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -50,6 +54,8 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   void Begin(ArenaKind matchKind);
   // Leaves the match: "GoToMenu". Nothing when none was begun.
   void Leave();
+  // Ends the match now, as it stands: "GameOver" and the final ranking.
+  void End();
   // The coins of the player's place go into the save record, once a match.
   int PayCoins();
 
@@ -62,7 +68,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   int64_t FramesPlayed() const { return frames_; }
   const std::vector<Standing>& FinalRanking() const { return ranking_; }
   int PlayerPlace() const { return place_; }  // from 1; 0 before the end
-  int CoinsWon() const { return ArenaCoins(kind, place_); }
+  int CoinsWon() const;
   // Every swallow of the match, in order.
   const std::vector<Swallow>& Swallows() const { return swallows_; }
 
@@ -73,7 +79,6 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
 
  private:
   void Start();
-  void End();
   bool RoyaleDecided() const;
   void OnSwallow(BaseHole& hunter, BaseHole& prey);
 

@@ -10,8 +10,9 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class Camera;
 class Image;
-}
+}  // namespace engine
 
 namespace sinkhole {
 
@@ -53,6 +54,9 @@ class BaseHole : public engine::Component {
   float ScreenEulerAngles = 0;  // bearing from the player's hole, 0-360, set off screen
   bool IsInScreen = false;
   engine::Ref<BaseHole> AttackPlayer;  // who swallowed this hole last
+  // In a royale, where a swallowed hole stays swallowed: the how-manieth
+  // hole of the match to fall; 0 while it is still in.
+  int FallOrder = 0;
 
   // Told of every swallow of a match (the arena's director keeps the feed).
   static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
@@ -68,6 +72,7 @@ class BaseHole : public engine::Component {
 
   void OnCreate() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   void SetLayer(int layer);
@@ -81,11 +86,27 @@ class BaseHole : public engine::Component {
   // swallowed (just back), nor during its grace after `hunter` swallowed it.
   bool FairGameFor(const BaseHole& hunter) const;
   virtual void Dead();
+  // Where the hole is on screen now (ScreenPosition, ScreenEulerAngles,
+  // IsInScreen); the play screen asks it of every hole at the moment it
+  // draws them, so that nothing it shows lags behind.
+  void UpdateScreenIndicator();
+
+  // The camera the player sees the arena through.
+  static const engine::Camera* SceneCamera();
+
+  // The crown's width on screen, in fractions of the screen's width, whatever
+  // the size of the opening it sits on.
+  static constexpr float CrownLeast = 0.07f, CrownMost = 0.14f;
 
  protected:
-  void UpdateScreenIndicator();
+  void FitCrown();
   void KeepInsideArena();
   void ShowAlive(bool alive);
+
+ private:
+  // The crown's pose in the hole template, for an opening of diameter one.
+  engine::Vec3 crownAt_{0, 0, 0};
+  float crownScale_ = 1;
 };
 
 }  // namespace sinkhole

@@ -156,8 +156,9 @@ TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRank
   auto* hud = Shown<sinkhole::UiArenaPlayPanel>(vorn::PanelRoot::WinPanel());
   ASSERT_TRUE(hud);
   int arrows = 0;
-  for (engine::SceneObject* indicator : hud->TrIndicators->children()) {
-    if (!indicator->activeSelf()) continue;
+  for (const auto& pieces : hud->Marks()->drawn()) {
+    engine::SceneObject* indicator = pieces.arrow.get();
+    if (!indicator || !indicator->activeSelf() || indicator->name() != "ArenaIndicator") continue;
     auto* arrow = indicator->FindChild("Arrow")->GetComponent<engine::Image>();
     const auto c = arrow->rectTransform().GetScreenCorners();
     const int x = static_cast<int>(std::min({c[0].x, c[1].x, c[2].x, c[3].x}));
@@ -167,7 +168,7 @@ TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRank
     const int painted = Count(img, x, y, 64, 64, [&](const Rgb& p) {
       return std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b) < 60;
     });
-    EXPECT_GT(painted, 200) << indicator->FindChild("Name")->GetComponent<engine::Text>()->text;
+    EXPECT_GT(painted, 200) << pieces.name->GetComponent<engine::Text>()->text;
     EXPECT_TRUE(x >= -8 && x <= 720 - 56 && y >= -8 && y <= 1280 - 56) << "inside the picture";
     ++arrows;
   }
