@@ -50,6 +50,11 @@ uint32_t FieldReader::U32() { return Has(4, "an int") ? static_cast<uint32_t>(pa
 int32_t FieldReader::I32() { return Has(4, "an int") ? packet_->ReadInt() : 0; }
 int64_t FieldReader::I64() { return Has(8, "a long") ? packet_->ReadInt64() : 0; }
 
+std::vector<uint8_t> FieldReader::Rest() {
+  if (Failed()) return {};
+  return packet_->ReadBytes(static_cast<int32_t>(Left())).value_or(std::vector<uint8_t>());
+}
+
 bool FieldReader::Flag() {
   const uint8_t b = Byte();
   Require(b <= 1, "a flag that is neither 0 nor 1");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "framework/net/packet.h"
 
@@ -32,6 +33,8 @@ class FieldReader {
   bool Flag();
   // A text of at most `maxBytes` bytes of well-formed UTF-8.
   std::string Text(int maxBytes);
+  // Every byte left, as one field that runs to the message's end.
+  std::vector<uint8_t> Rest();
 
   // Fails the read with `why` unless `ok`; returns `ok`.
   bool Require(bool ok, const char* why);
