@@ -28,7 +28,9 @@ bool IsPrintableAscii(std::string_view s) {
 }
 
 // A number of consecutive items from `first` that stays within int32.
-bool RunFits(int32_t first, int count) { return first <= std::numeric_limits<int32_t>::max() - (count - 1); }
+bool RunFits(int32_t first, int count) {
+  return count >= 1 && first <= std::numeric_limits<int32_t>::max() - (count - 1);
+}
 
 bool InArena(int16_t v) { return v >= -kMaxPositionSteps && v <= kMaxPositionSteps; }
 bool IsLevel(uint8_t v) { return v >= 1 && v <= kMaxLevel; }
