@@ -1,5 +1,8 @@
 #include "dot_match_host.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -21,6 +24,7 @@ DotMatchHost::DotMatchHost(const MatchSetup& setup) : kind_(setup.kind) {
       d.name = setup.people[seat].name;
       d.skin = setup.people[seat].skin;
       d.person = true;
+      doomed_ = doomed_ || d.name == kDiesName;
     } else {
       d.name = "Dot " + std::to_string(seat);
     }
@@ -62,6 +66,7 @@ void DotMatchHost::Score(size_t seat, int points, std::vector<Event>& events) {
 
 void DotMatchHost::Step(std::span<const Stick> sticks, std::vector<Event>& events) {
   ++tick_;
+  if (doomed_ && tick_ == kDiesAtTick) ::kill(::getpid(), SIGKILL);
   for (size_t seat = 0; seat < dots_.size(); ++seat) {
     Dot& d = dots_[seat];
     if (!d.alive && d.backAt && tick_ >= d.backAt) d.alive = true;

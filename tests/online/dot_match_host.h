@@ -4,6 +4,8 @@
 // host through the same seam as the arena's rules. A person's dot goes where
 // its stick points; the bots' dots circle the square. A classic lasts
 // kClassicTicks (a second and a half); a royale lasts until it is finished.
+// A match with a person named kDiesName dies at tick kDiesAtTick, as a
+// process with a fault in its rules would.
 #include <vector>
 
 #include "server/match_host.h"
@@ -17,6 +19,8 @@ class DotMatchHost : public sinkhole::server::MatchHost {
   // At this tick seat 0 swallows the last seat, which comes back kRespawnTicks later in a classic.
   static constexpr int kSwallowTick = 45;
   static constexpr int kRespawnTicks = 30;
+  static constexpr const char* kDiesName = "Doomed";
+  static constexpr int kDiesAtTick = 10;
 
   explicit DotMatchHost(const sinkhole::server::MatchSetup& setup);
 
@@ -51,6 +55,7 @@ class DotMatchHost : public sinkhole::server::MatchHost {
   std::vector<uint16_t> down_;
   int tick_ = 0;
   bool finished_ = false;
+  bool doomed_ = false;
 };
 
 }  // namespace online_test

@@ -3,6 +3,7 @@
 // costing anyone else anything.
 #include <gtest/gtest.h>
 
+#include "dot_match_host.h"
 #include "game/online/quantise.h"
 #include "running_front.h"
 #include "server/relay.h"
@@ -281,6 +282,27 @@ TEST(OnlineFront, AFloodOfMessagesAndASilentConnectionAreCutOff) {
 
   calm.Send(Ping{5});
   EXPECT_TRUE(calm.NextOf<Pong>());
+}
+
+TEST(OnlineFront, AMatchProcessThatDiesDropsItsPeopleAloneAndTheFrontGoesOn) {
+  ServerSettings settings = RunningFront::TestSettings();
+  settings.fillWait = std::chrono::seconds(0);  // every join starts a match of its own
+  RunningFront front(settings);
+  TestClient steady(front.Port()), doomed(front.Port());
+  ASSERT_TRUE(steady.Greet("Steady"));
+  ASSERT_TRUE(doomed.Greet(DotMatchHost::kDiesName));
+  steady.Send(Join{MatchKind::Royale});
+  ASSERT_TRUE(steady.NextOf<Joined>());
+  doomed.Send(Join{MatchKind::Royale});
+  ASSERT_TRUE(doomed.NextOf<Joined>());
+
+  const auto bye = doomed.NextOf<Bye>();
+  ASSERT_TRUE(bye);
+  EXPECT_EQ(bye->reason, ByeReason::MatchFailed);
+  EXPECT_TRUE(doomed.SeesClose());
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(steady.NextOf<Snapshot>()) << i;
+  EXPECT_EQ(front.Stats().matchesStarted, 2);
+  EXPECT_EQ(front.Stats().matchesEnded, 1);
 }
 
 TEST(OnlineFront, AServerWithoutAMatchProgramSaysSoAndKeepsTheClient) {
