@@ -177,7 +177,7 @@ void ClientSession::SetSeated(uint32_t matchId, uint8_t seat) {
 }
 
 void ClientSession::SetLobby() {
-  if (state_ == State::Seated) state_ = State::Lobby;
+  if (state_ == State::Seated || state_ == State::Queued) state_ = State::Lobby;
   matchId_ = 0;
 }
 

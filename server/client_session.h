@@ -50,7 +50,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
   void RefuseJoin(const online::Refused& refused);
   void SetQueued() { state_ = State::Queued; }
   void SetSeated(uint32_t matchId, uint8_t seat);
-  // Back in the lobby after its match's result.
+  // Back in the lobby: after its match's result, or when its match could not start.
   void SetLobby();
 
   void Send(const vorn::SWritePacket& packet);

@@ -1,8 +1,10 @@
 #include "server/front.h"
 
 #include <signal.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "game/online/codec.h"
@@ -133,6 +135,10 @@ void Front::OnHello(ClientSession& session, const Hello& hello) {
 }
 
 void Front::OnJoin(ClientSession& session, MatchKind kind) {
+  if (stopping_) {
+    session.Drop(ByeReason::ServerStopping, "The server is shutting down.");
+    return;
+  }
   if (settings_.matchBinary.empty()) {
     session.RefuseJoin(
         Refused{RefusedReason::NoMatches, kProtocolVersion, "This server hosts no matches yet."});
@@ -244,7 +250,7 @@ void Front::OnToSeat(MatchProcess& process, uint8_t seat, std::vector<uint8_t> p
   }
 }
 
-void Front::OnMatchEnded(MatchProcess& process, bool over) {
+void Front::OnMatchEnded(MatchProcess& process) {
   const auto found = matches_.find(process.Id());
   if (found == matches_.end()) return;
   Match match = std::move(found->second);
@@ -253,13 +259,13 @@ void Front::OnMatchEnded(MatchProcess& process, bool over) {
   for (const uint64_t id : match.people) {
     const auto session = Find(id);
     if (!session) continue;
-    if (session->GetState() == ClientSession::State::Seated && session->MatchId() == process.Id()) {
+    const bool seated = session->GetState() == ClientSession::State::Seated;
+    if (seated && session->MatchId() == process.Id()) {
       session->Drop(ByeReason::MatchFailed, "The match stopped before its end.");
-    } else if (stopping_) {
+    } else if (stopping_ && !seated) {
       session->Drop(ByeReason::ServerStopping, "The server is shutting down.");
     }
   }
-  if (!over) ServerWarning("match ", process.Id(), " ended without its result");
   exiting_.push_back(process.Pid());
   // Let go once its relay has returned from this call.
   asio::post(io_, [gone = std::shared_ptr<MatchProcess>(std::move(match.process)), this] { Reap(false); });
@@ -280,7 +286,10 @@ void Front::WatchChildren() {
 void Front::Reap(bool wait) {
   std::erase_if(exiting_, [wait](pid_t pid) {
     int status = 0;
-    const pid_t done = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+    pid_t done = 0;
+    do {
+      done = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
     if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       ServerWarning("match process ", pid, WIFSIGNALED(status) ? " killed by signal " : " ended with status ",
                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));

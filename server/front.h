@@ -68,7 +68,7 @@ class Front : public ClientSession::Owner, public MatchProcess::Owner {
   void OnPlay(ClientSession& session, std::span<const uint8_t> packet) override;
   void OnGone(ClientSession& session) override;
   void OnToSeat(MatchProcess& match, uint8_t seat, std::vector<uint8_t> packet) override;
-  void OnMatchEnded(MatchProcess& match, bool over) override;
+  void OnMatchEnded(MatchProcess& match) override;
 
   void Accept();
   void OnAccepted(asio::ip::tcp::socket socket);

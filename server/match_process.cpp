@@ -85,7 +85,7 @@ std::unique_ptr<MatchProcess> MatchProcess::Start(asio::io_context& io, const st
                                                if (!self->over_)
                                                  ServerWarning("match ", self->Id(), " failed: ", why);
                                                self->ended_ = true;
-                                               self->owner_.OnMatchEnded(*self, self->over_);
+                                               self->owner_.OnMatchEnded(*self);
                                              }});
   match->link_->Start();
   match->Send(RelaySetup(setup));

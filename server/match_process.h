@@ -30,10 +30,10 @@ class MatchProcess {
    public:
     virtual ~Owner() = default;
     virtual void OnToSeat(MatchProcess& match, uint8_t seat, std::vector<uint8_t> packet) = 0;
-    // Once, when the process has closed its end: after MatchOver when `over`,
-    // else because it failed. The owner may let the MatchProcess go only
-    // after this call has returned.
-    virtual void OnMatchEnded(MatchProcess& match, bool over) = 0;
+    // Once, when the process has closed its end, after its MatchOver or
+    // because it failed. The owner may let the MatchProcess go only after
+    // this call has returned.
+    virtual void OnMatchEnded(MatchProcess& match) = 0;
   };
 
   // Starts `binary --match 3` with the socket on descriptor 3; nothing, with

@@ -305,18 +305,25 @@ TEST(OnlineFront, AMatchProcessThatDiesDropsItsPeopleAloneAndTheFrontGoesOn) {
   EXPECT_EQ(front.Stats().matchesEnded, 1);
 }
 
-TEST(OnlineFront, AServerWithoutAMatchProgramSaysSoAndKeepsTheClient) {
-  ServerSettings settings = RunningFront::TestSettings();
-  settings.matchBinary.clear();
-  RunningFront front(settings);
-  TestClient client(front.Port());
-  ASSERT_TRUE(client.Greet("Hopeful"));
-  client.Send(Join{MatchKind::Classic});
-  const auto refused = client.NextOf<Refused>();
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->reason, RefusedReason::NoMatches);
-  client.Send(Ping{1});
-  EXPECT_TRUE(client.NextOf<Pong>());
+// No program to run matches with, or one that cannot be started: the join is
+// refused, and the client stays in the lobby to ask again.
+TEST(OnlineFront, AServerThatCannotHostAMatchSaysSoAndKeepsTheClient) {
+  for (const std::string binary : {"", "/nonexistent/sinkhole-match"}) {
+    ServerSettings settings = RunningFront::TestSettings();
+    settings.matchBinary = binary;
+    settings.fillWait = std::chrono::seconds(0);
+    RunningFront front(settings);
+    TestClient client(front.Port());
+    ASSERT_TRUE(client.Greet("Hopeful"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      client.Send(Join{MatchKind::Classic});
+      const auto refused = client.NextOf<Refused>();
+      ASSERT_TRUE(refused) << binary;
+      EXPECT_EQ(refused->reason, RefusedReason::NoMatches) << binary;
+    }
+    client.Send(Ping{1});
+    EXPECT_TRUE(client.NextOf<Pong>()) << binary;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -60,7 +61,10 @@ class ServerProcess {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{out_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
+      if (left.count() <= 0) return {};
+      const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return {};
       char buf[256];
       const ssize_t n = ::read(out_, buf, sizeof buf);
       if (n <= 0) return {};
@@ -75,7 +79,11 @@ class ServerProcess {
   // Its exit status, or -1 when it did not exit by itself.
   int Wait() {
     int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_t done = -1;
+    do {
+      done = pid_ > 0 ? ::waitpid(pid_, &status, 0) : -1;
+    } while (done < 0 && errno == EINTR);
+    if (done != pid_) return -1;
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

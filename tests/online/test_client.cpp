@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <cerrno>
+
 #include "framework/net/receive_framing.h"
 
 namespace online_test {
@@ -41,7 +43,10 @@ bool TestClient::Fill(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd p{socket_.native_handle(), POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    // A signal (a match process of the front's ending) cuts a wait short without ending it.
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
     uint8_t buf[8192];
     asio::error_code ec;
     const size_t n = socket_.read_some(asio::buffer(buf), ec);
