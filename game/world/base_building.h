@@ -32,6 +32,10 @@ class BaseBuilding final : public engine::Component {
   engine::Vec3 _orignPosition{0, 0, 0};
   engine::Vec3 _orignAngles{0, 0, 0};
 
+  // In a match of mode 3 a swallowed building is back in its place after
+  // ReturnDelay; a walker is not: its spawner brings it back.
+  bool ReturnsByItself = true;
+
   // Seconds a building swallowed in a match of mode 3 takes to come back.
   static constexpr float ReturnDelay = 10;
 
@@ -40,6 +44,10 @@ class BaseBuilding final : public engine::Component {
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+  // Back in the city as a free building, on the buildings' layer, held by
+  // no hole and listed again.
+  void BackInTheCity();
 
  private:
   friend class SceneTools;
