@@ -77,7 +77,7 @@ class ArenaRenderTest : public game_render_test::Drawn<testing_support::ScreensT
     struct Place {
       engine::Vec2 screen;  // pixels, origin bottom left
       int level;
-    } places[] = {{{170, 800}, 6}, {{560, 820}, 3}, {{560, 400}, 2}, {{150, 420}, 1}};
+    } places[] = {{{250, 800}, 6}, {{560, 820}, 3}, {{560, 400}, 2}, {{250, 420}, 1}};
     // Four rivals still in play, the most grown for the largest part (a level only grows).
     std::vector<BaseHole*> rivals;
     for (const auto& ref : PlayerPool::PlayerBuffer) {
