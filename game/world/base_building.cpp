@@ -99,7 +99,7 @@ void BaseBuilding::OnDisable() {
   if (!hole || _isDestroy || !CommonData::GameStart) return;
   hole->AddScore(Score);
   Hole.reset();
-  if (CommonData::GameMode != 3 || !ReturnsByItself) return;
+  if (CommonData::GameMode != 3 || !ReturnsByItself || EateSize > ReturnsUpTo) return;
   engine::Ref<BaseBuilding> self(this);
   vorn::SceneExtend::Invoke(&object(), ReturnDelay, [self] {
     if (BaseBuilding* b = self.get()) b->ComeBack();
