@@ -45,10 +45,23 @@ def first_at_top(report):
     return min(seconds) if seconds else None
 
 
+def royale_place(report, name):
+    """The place of `name` in a royale's own ranking: the holes still in by
+    score, then the swallowed in the reverse order of their fall."""
+    fallen = []
+    for s in report.get("swallows", []):
+        if s["prey"] not in fallen:
+            fallen.append(s["prey"])
+    still_in = sorted((r for r in report["ranking"] if r["name"] not in fallen), key=lambda r: -r["score"])
+    order = [r["name"] for r in still_in] + fallen[::-1]
+    return order.index(name) + 1
+
+
 def summary(report):
     """The figures of one match, from its JSON report."""
     me = report["place"] - 1
     player = report["ranking"][me]
+    place = royale_place(report, player["name"]) if report["kind"] == "royale" else report["place"]
     rivals = [r for i, r in enumerate(report["ranking"]) if i != me]
     levels = sorted(r["level"] for r in rivals)
     length = report.get("length") or report["seconds"]
@@ -66,7 +79,7 @@ def summary(report):
         "late": late,
         "median": statistics.median(levels) if levels else 0,
         "levels": levels,
-        "place": report["place"],
+        "place": place,
         "player": player["level"],
         "repeat": max(pairs.values(), default=0),
         "city": report.get("city_at_60_s"),
