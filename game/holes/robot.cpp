@@ -86,7 +86,8 @@ void Robot::SetAction() {
 bool Robot::CatchUp() {
   const Player* player = _player.get();
   const Robot* first = PlayerPool::GetFirstRobot();
-  if (!Hunting() || !player || !first || first->Score >= player->Score || first->RoleName == RoleName) return false;
+  if (!Hunting() || !player || !first || first->Score >= player->Score || first->RoleName == RoleName)
+    return false;
   if (first->RoleLevel < RoleLevel) {
     Target = &first->object();
     ActionLimitTime = HuntLeaderTime;
@@ -214,7 +215,8 @@ bool Robot::InLargerHolesWay(const Vec3& at) const {
     const BaseHole* hole = ref.get();
     if (!hole || hole->IsDead || hole->RoleLevel <= RoleLevel) continue;
     const Vec3 h = hole->transform().position();
-    if (glm::distance(glm::vec2(at.x, at.z), glm::vec2(h.x, h.z)) < hole->HoleRadius + HoleRadius) return true;
+    if (glm::distance(glm::vec2(at.x, at.z), glm::vec2(h.x, h.z)) < hole->HoleRadius + HoleRadius)
+      return true;
   }
   return false;
 }

@@ -5,8 +5,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/platform/random.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/random.h"
 #include "game/world/base_building.h"
 #include "game/world/npc_spawner.h"
 #include "game/world/scene_tools.h"

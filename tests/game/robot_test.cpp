@@ -44,7 +44,7 @@ TEST_F(Rivals, WhileThePlayerLeadsTheRivalsHelpTheBestOneCatchUp) {
   };
   for (const Case& c : cases) {
     sinkhole::Player* p = LoadPlayer({0, 0, -90}, "Me");
-    Robot* best = LoadRobot({10, 0, 40}, "Best");  // 30 from the kiosk
+    Robot* best = LoadRobot({10, 0, 40}, "Best");      // 30 from the kiosk
     Robot* other = LoadRobot({-40, 0, -36}, "Other");  // 4 from the twin block
     GrowTo(*best, 5);
     GrowTo(*other, c.otherLevel);
