@@ -99,10 +99,15 @@ void ArenaDirector::OnCreate() {
   BaseHole::OnSwallow = [self](BaseHole& hunter, BaseHole& prey) {
     if (ArenaDirector* d = self.get()) d->OnSwallow(hunter, prey);
   };
+  BaseHole::OnLevelUp = [self](BaseHole& hole) {
+    if (ArenaDirector* d = self.get()) d->OnLevelUp(hole);
+  };
 }
 
 void ArenaDirector::OnDestroy() {
-  if (_instance.get() == this) BaseHole::OnSwallow = nullptr;
+  if (_instance.get() != this) return;
+  BaseHole::OnSwallow = nullptr;
+  BaseHole::OnLevelUp = nullptr;
 }
 
 void ArenaDirector::Begin(ArenaKind matchKind) {
@@ -116,6 +121,7 @@ void ArenaDirector::Begin(ArenaKind matchKind) {
   ranking_.clear();
   swallows_.clear();
   playOnAfterFall = false;
+  levelSeconds_.clear();
   vorn::EventArgs args;
   for (std::string& text : RoleTexts(kind)) args.emplace_back(std::move(text));
   vorn::EventControl::Dispatch(this, EventMesg::Game_Ready, args);
@@ -183,7 +189,17 @@ std::vector<ArenaDirector::Standing> ArenaDirector::Standings() {
 void ArenaDirector::OnSwallow(BaseHole& hunter, BaseHole& prey) {
   if (phase_ != Phase::Running) return;
   const Player* player = PlayerPool::Player();
-  swallows_.push_back({hunter.RoleName, prey.RoleName, &hunter == player, &prey == player});
+  swallows_.push_back({hunter.RoleName, prey.RoleName, &hunter == player, &prey == player, played_});
+}
+
+void ArenaDirector::OnLevelUp(const BaseHole& hole) {
+  if (phase_ == Phase::Running) levelSeconds_[hole.RoleName].push_back(played_);
+}
+
+const std::vector<double>& ArenaDirector::LevelSeconds(const std::string& name) const {
+  static const std::vector<double> none;
+  const auto it = levelSeconds_.find(name);
+  return it == levelSeconds_.end() ? none : it->second;
 }
 
 int ArenaDirector::CoinsWon() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -34,6 +35,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   struct Swallow {
     std::string hunter, prey;
     bool byPlayer = false, ofPlayer = false;
+    double second = 0;  // into the match
   };
 
   static constexpr float CountdownSeconds = 3;
@@ -71,6 +73,9 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   int CoinsWon() const;
   // Every swallow of the match, in order.
   const std::vector<Swallow>& Swallows() const { return swallows_; }
+  // The seconds into the match at which the hole called `name` reached
+  // level 2, 3 and so on.
+  const std::vector<double>& LevelSeconds(const std::string& name) const;
 
   // The role texts of a match: the player's first.
   static std::vector<std::string> RoleTexts(ArenaKind matchKind);
@@ -81,6 +86,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   void Start();
   bool RoyaleDecided() const;
   void OnSwallow(BaseHole& hunter, BaseHole& prey);
+  void OnLevelUp(const BaseHole& hole);
 
   Phase phase_ = Phase::Idle;
   float countdown_ = 0;
@@ -92,6 +98,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   bool paid_ = false;
   std::vector<Standing> ranking_;
   std::vector<Swallow> swallows_;
+  std::unordered_map<std::string, std::vector<double>> levelSeconds_;
 };
 
 }  // namespace sinkhole

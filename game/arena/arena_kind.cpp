@@ -7,7 +7,7 @@ namespace sinkhole {
 namespace {
 constexpr std::array<ArenaRules, 3> kRules{{
     {ArenaKind::Classic, "classic", 7, 1, 120},
-    {ArenaKind::Royale, "royale", 20, 3, 150},
+    {ArenaKind::Royale, "royale", 20, 3, 120},
     {ArenaKind::Solo, "solo", 1, 2, 90},
 }};
 }  // namespace

@@ -35,7 +35,7 @@ struct CommonData {
   static constexpr float MoveSpeed = 10;
   static constexpr float RadiusGrowthFactor = 2;
   static constexpr float SpeedGrowthFactor = 0.5f;
-  static constexpr float EateDistance = 30;
+  static constexpr float EateDistance = 10;
   static constexpr float ReviveTime = 3;
   static constexpr float GKSpeed = 0.25f;
   static constexpr float GKHSpeed = 0.25f;

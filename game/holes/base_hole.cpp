@@ -142,6 +142,7 @@ void BaseHole::AddScore(int score) {
     CurExp -= NeedExp;
     NeedExp = NeedExpOf(RoleLevel);
     UpLevel();
+    if (OnLevelUp) OnLevelUp(*this);
   }
   if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(std::min(1.0f, CurExp / NeedExp));
 }

@@ -60,6 +60,8 @@ class BaseHole : public engine::Component {
 
   // Told of every swallow of a match (the arena's director keeps the feed).
   static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
+  // Told of every level a hole reaches (the director times the match's growth).
+  static inline std::function<void(BaseHole& hole)> OnLevelUp;
 
   // Seconds after coming back during which the hole that swallowed this one
   // leaves it alone, so that it gets a fair chance to grow again.

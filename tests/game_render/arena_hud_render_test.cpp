@@ -168,9 +168,17 @@ TEST_F(ArenaHudPicture, DuringTheCountdownEveryArrowPointsWhereItsRivalIs) {
     if (!IsArrow(*d.mark)) continue;
     ++arrows;
     const Vec3 way = d.rival->transform().position() - from;
-    const float bearing = std::atan2(way.x, way.z), shown = std::atan2(d.mark->at.x, d.mark->at.y);
-    const float off = std::fabs(std::remainder(bearing - shown, 2 * 3.14159265f));
-    EXPECT_LT(off, 0.5f) << d.rival->RoleName << " lies at " << bearing << " rad, its arrow at " << shown;
+    const float bearing = std::atan2(way.x, way.z);
+    const auto off = [&](float angle) { return std::fabs(std::remainder(bearing - angle, 2 * 3.14159265f)); };
+    // The pointer turns towards its rival; the arrow itself may slide along
+    // the edge to keep clear of its neighbours, but not to another side.
+    const auto* pointer = d.drawn->arrow->FindChild("Arrow");
+    const float pointed = -pointer->transform().localEulerAngles().z * engine::kDeg2Rad;
+    const float placed = std::atan2(d.mark->at.x, d.mark->at.y);
+    EXPECT_LT(off(pointed), 0.5f) << d.rival->RoleName << " lies at " << bearing << " rad, its arrow points at "
+                                  << pointed;
+    EXPECT_LT(off(placed), 1.0f) << d.rival->RoleName << " lies at " << bearing << " rad, its arrow sits at "
+                                 << placed;
     EXPECT_FALSE(BoxOf(d.mark->covers).Overlaps(opening))
         << d.rival->RoleName << "'s arrow on the player's hole";
     const auto* arrow = d.drawn->arrow->FindChild("Arrow")->GetComponent<engine::Image>();
@@ -426,18 +434,46 @@ TEST_F(FramesAfterAChoice, NoFrameOfTheMenuAfterRoyaleNorOfTheTrackAfterAgain) {
 }
 
 // The crown is gold on every hole; what changes in the picture when it goes
-// is the crown, drawn.
+// is the crown, drawn: the largest patch of gold that comes and goes with it
+// (a gold car it shades, or a "+N" still floating up elsewhere, is no crown).
 PixelBox CrownDrawn(const engine::Bitmap& with, const engine::Bitmap& without) {
-  PixelBox box{10000, 10000, -1, -1};
-  for (int y = 0; y < with.height; ++y) {
-    for (int x = 0; x < with.width; ++x) {
+  const int w = with.width, h = with.height;
+  std::vector<char> gold(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
       const Rgb a = ArenaHudPicture::At(with, x, y), b = ArenaHudPicture::At(without, x, y);
-      const bool gold = a.r > 190 && a.g > 110 && a.b < 110 && a.r - a.b > 110;
-      if (!gold || std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60) continue;
-      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+      gold[y * w + x] = a.r > 190 && a.g > 110 && a.b < 110 && a.r - a.b > 110 &&
+                        std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) >= 60;
     }
   }
-  return box;
+  // Gems and the crown's points break its gold: pieces this close are one.
+  constexpr int kJoin = 6;
+  PixelBox best{10000, 10000, -1, -1};
+  size_t bestSize = 0;
+  std::vector<int> todo;
+  for (int start = 0; start < w * h; ++start) {
+    if (!gold[start]) continue;
+    PixelBox box{10000, 10000, -1, -1};
+    size_t size = 0;
+    todo.assign(1, start);
+    gold[start] = 0;
+    while (!todo.empty()) {
+      const int i = todo.back(), x = i % w, y = i / w;
+      todo.pop_back();
+      ++size;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+      for (int dy = -kJoin; dy <= kJoin; ++dy) {
+        for (int dx = -kJoin; dx <= kJoin; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || !gold[ny * w + nx]) continue;
+          gold[ny * w + nx] = 0;
+          todo.push_back(ny * w + nx);
+        }
+      }
+    }
+    if (size > bestSize) bestSize = size, best = box;
+  }
+  return best;
 }
 
 TEST_F(ArenaHudPicture, TheLeadersCrownKeepsAReadableSizeWhateverTheHoles) {
@@ -460,6 +496,9 @@ TEST_F(ArenaHudPicture, TheLeadersCrownKeepsAReadableSizeWhateverTheHoles) {
     leader.TrModel->transform().SetLocalScale(leader.HoleRadius);
     leader.transform().SetPosition(Ground(c.farRim) - Vec3(0, 0, leader.HoleRadius / 2));
     leader.ActiveHuangguan(true);
+    // The marks laid out as the frame would lay them, round the crown where
+    // it now stands; the picture without it keeps them where they are.
+    hud().LateUpdate();
     const std::string name = "arena_crown_" + std::to_string(c.player) + "_" + std::to_string(c.leader);
     const engine::Bitmap with = Draw(name);
     leader.ActiveHuangguan(false);
