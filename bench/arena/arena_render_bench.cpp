@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +43,15 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+  }
+  return 0;
+}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -132,7 +142,8 @@ int main(int argc, char** argv) {
       kindName.c_str(), threads ? threads : "all", times.size(), sinkhole::SceneTools::Buildings.size(),
       Percentile(times, 0.5), Percentile(times, 0.99));
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
-  std::printf("  processor time %.2f ms a frame (all threads)\n", (cpuMs() - cpuStart) / n);
+  std::printf("  processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n",
+              (cpuMs() - cpuStart) / n, StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024);
   std::printf(
       "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL finish)"
       " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls\n",
