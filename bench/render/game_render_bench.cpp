@@ -8,7 +8,7 @@
 // the time from the start of the process to the first drawn frame of the
 // splash, and the resident memory while playing.
 //
-//   game_render_bench [--frames N] [--only NAME] [--scale F] [--phases] [--shot FILE.png]
+//   game_render_bench [--frames N] [--only NAME] [--scale F] [--phases] [--still K] [--shot FILE.png]
 //   SDL_VIDEODRIVER=offscreen game_render_bench
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen game_render_bench
 #include <epoxy/gl.h>
@@ -51,6 +51,7 @@ struct Options {
   int frames = 600;
   float scale = 1;
   bool phases = false;
+  int still = 0;
   std::string only, shot;
 };
 
@@ -96,6 +97,25 @@ void SaveShot(const engine::Bitmap& picture, const std::string& file, const std:
   const auto named = path.parent_path() / (path.stem().string() + "-" + tag + path.extension().string());
   if (!engine::WritePng(named.string(), picture)) std::fprintf(stderr, "game_render_bench: cannot write %s\n", named.c_str());
 }
+
+// What each part of the renderer took, frame by frame.
+struct Phases {
+  std::vector<double> gather, shadow, scene, ui, effects;
+  void Add(const engine::RenderStats& st) {
+    gather.push_back(st.gatherMs);
+    shadow.push_back(st.shadowMs);
+    scene.push_back(st.sceneMs);
+    ui.push_back(st.uiMs);
+    effects.push_back(st.effectsMs);
+  }
+  std::string Medians() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f ms",
+                  Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5), Percentile(ui, 0.5),
+                  Percentile(effects, 0.5));
+    return text;
+  }
+};
 
 // One set-up from start-up to the end of the measured frames; 0 when it ran.
 int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point start) {
@@ -153,7 +173,8 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
   };
   const double cpuStart = cpuMs();
-  std::vector<double> times, renderTimes, gather, shadow, scene, ui, effects;
+  std::vector<double> times, renderTimes;
+  Phases phases;
   times.reserve(static_cast<size_t>(frames));
   double drawCalls = 0, meshes = 0, triangles = 0, shadowTriangles = 0;
   for (int i = 0; i < frames; ++i) {
@@ -162,11 +183,7 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     const engine::RenderStats& st = out->renderer().stats();
     renderTimes.push_back(st.gatherMs + st.shadowMs + st.sceneMs + st.uiMs + st.effectsMs);
-    gather.push_back(st.gatherMs);
-    shadow.push_back(st.shadowMs);
-    scene.push_back(st.sceneMs);
-    ui.push_back(st.uiMs);
-    effects.push_back(st.effectsMs);
+    phases.Add(st);
     drawCalls += st.drawCalls;
     meshes += st.instances;
     triangles += st.triangles;
@@ -181,11 +198,25 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
               meshes / frames);
   std::printf("%-28s processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n", "",
               cpuPerFrame, rss, peak);
-  std::printf("%-28s medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f ms;"
-              " %.0f scene triangles, %.0f shadow map triangles\n",
-              "", o.phases ? " (each part finished)" : "", Percentile(gather, 0.5), Percentile(shadow, 0.5),
-              Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), triangles / frames,
+  std::printf("%-28s medians%s: %s; %.0f scene triangles, %.0f shadow map triangles\n", "",
+              o.phases ? " (each part finished)" : "", phases.Medians().c_str(), triangles / frames,
               shadowTriangles / frames);
+  if (o.still > 0) {
+    // The same picture again and again: steadier than frames of play for
+    // comparing two builds on a busy machine.
+    std::vector<double> drawn;
+    Phases stillPhases;
+    const double stillStart = cpuMs();
+    for (int i = 0; i < o.still; ++i) {
+      const auto t0 = Clock::now();
+      out->DrawOnly(world);
+      glFinish();
+      drawn.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      stillPhases.Add(out->renderer().stats());
+    }
+    std::printf("%-28s the last frame drawn %d more times: median %.2f ms, processor time %.2f ms (%s)\n", "",
+                o.still, Percentile(drawn, 0.5), (cpuMs() - stillStart) / o.still, stillPhases.Medians().c_str());
+  }
   std::fflush(stdout);
   sinkhole::ShutdownGame();
   std::filesystem::remove_all(dir);
@@ -203,6 +234,7 @@ int main(int argc, char** argv) {
     if (a == "--only") o.only = argv[++i];
     if (a == "--scale") o.scale = static_cast<float>(std::atof(argv[++i]));
     if (a == "--shot") o.shot = argv[++i];
+    if (a == "--still") o.still = std::max(0, std::atoi(argv[++i]));
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("the game on level 45 with the bot, 720x1280, scene at %.2f, %s llvmpipe threads, %d frames\n", o.scale,
