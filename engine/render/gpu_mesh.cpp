@@ -14,6 +14,8 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const MeshData& mesh) {
   m->radius_ = mesh.radius();
   m->extents_ = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
   m->closed_ = mesh.closed;
+  m->outlineError_ = mesh.outlineError;
+  for (const auto& c : mesh.coarser) m->coarser_.push_back(Upload(*c));
   glBindVertexArray(m->vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, m->vertices_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
@@ -34,6 +36,13 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const MeshData& mesh) {
   }
   glBindVertexArray(0);
   return m;
+}
+
+const GpuMesh& GpuMesh::Within(float slack) const {
+  for (auto it = coarser_.rbegin(); it != coarser_.rend(); ++it) {
+    if ((*it)->outlineError_ <= slack) return **it;
+  }
+  return *this;
 }
 
 void GpuMesh::BindInstances(GLuint instanceBuffer, size_t firstInstance) const {

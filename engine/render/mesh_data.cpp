@@ -52,6 +52,16 @@ std::shared_ptr<const MeshData> Shared(MeshData m) {
   m.ComputeBounds();
   return std::make_shared<const MeshData>(std::move(m));
 }
+
+// A shape of the library with the versions it may be drawn with when small.
+std::shared_ptr<const MeshData> Shared(MeshData m, std::vector<MeshData> coarser) {
+  for (MeshData& c : coarser) m.coarser.push_back(Shared(std::move(c)));
+  return Shared(std::move(m));
+}
+
+// How far the chords of a circle of radius 0.5 cut into it when `segments`
+// of them go round.
+float ChordError(int segments) { return 0.5f * (1 - std::cos(kTau * 0.5f / static_cast<float>(segments))); }
 }  // namespace
 
 void MeshData::ComputeBounds() {
@@ -125,6 +135,7 @@ MeshData MakeCylinder(int segments) {
   }
   AddCap(m, 1, r, segments, 1);
   AddCap(m, -1, r, segments, -1);
+  m.outlineError = ChordError(segments);
   return m;
 }
 
@@ -142,11 +153,14 @@ MeshData MakeCone(int segments) {
     m.vertices.push_back({{c * r, -0.5f, s * r}, n, {u, 0}});
     m.vertices.push_back({{0, 0.5f, 0}, n, {u, 1}});
   }
+  // One triangle per side: the apex is a point, so each side's second
+  // triangle would have no area.
   for (int i = 0; i < segments; ++i) {
     const auto a = static_cast<uint32_t>(i * 2);
-    m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    m.indices.insert(m.indices.end(), {a, a + 1, a + 2});
   }
   AddCap(m, -0.5f, r, segments, -1);
+  m.outlineError = ChordError(segments);
   return m;
 }
 
@@ -164,13 +178,18 @@ MeshData MakeSphere(int segments, int rings) {
       m.vertices.push_back({n * 0.5f, n, {u, v}});
     }
   }
+  // The first and last rows meet at the poles, where one triangle of each
+  // quad has no area and is left out.
   const auto row = static_cast<uint32_t>(segments + 1);
   for (int j = 0; j < rings; ++j) {
     for (int i = 0; i < segments; ++i) {
       const uint32_t a = static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i), b = a + row;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      if (j > 0) m.indices.insert(m.indices.end(), {a, b, a + 1});
+      if (j < rings - 1) m.indices.insert(m.indices.end(), {a + 1, b, b + 1});
     }
   }
+  // Rings cover half a turn each way from pole to pole.
+  m.outlineError = std::max(ChordError(segments), ChordError(rings * 2));
   return m;
 }
 
@@ -217,9 +236,9 @@ std::shared_ptr<const MeshData> MeshLibrary::Find(std::string_view name) {
     reg.emplace("plane", Shared(MakePlane()));
     reg.emplace("quad", Shared(MakeQuad()));
     reg.emplace("disc", Shared(MakeDisc(32)));
-    reg.emplace("cylinder", Shared(MakeCylinder(20)));
-    reg.emplace("sphere", Shared(MakeSphere(16, 10)));
-    reg.emplace("cone", Shared(MakeCone(20)));
+    reg.emplace("cylinder", Shared(MakeCylinder(20), {MakeCylinder(14), MakeCylinder(10), MakeCylinder(7)}));
+    reg.emplace("sphere", Shared(MakeSphere(16, 10), {MakeSphere(12, 8), MakeSphere(8, 5), MakeSphere(6, 4)}));
+    reg.emplace("cone", Shared(MakeCone(20), {MakeCone(14), MakeCone(10), MakeCone(7)}));
   }
   auto it = reg.find(name);
   return it == reg.end() ? nullptr : it->second;

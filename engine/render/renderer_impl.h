@@ -30,6 +30,9 @@ struct Frustum {
   std::array<Vec4, 6> planes;
   explicit Frustum(const Mat4& viewProj);
   bool Sees(const Vec3& center, float radius) const;
+  // Whether a sphere moved along the line from `from` to `to` passes
+  // through the frustum (a shadow thrown along the light, for one).
+  bool SeesSwept(const Vec3& from, const Vec3& to, float radius) const;
 };
 
 // Compile-time cases of the scene shaders (see Internal/SceneLighting).
@@ -54,6 +57,9 @@ enum ItemFlags : uint8_t {
 // One mesh to draw this frame.
 struct DrawItem {
   const gl::GpuMesh* mesh = nullptr;
+  // What the pass under way draws: the mesh, or a coarser version of it
+  // where it is too small in that pass's picture for the difference to show.
+  const gl::GpuMesh* shape = nullptr;
   gl::ProgramSet* program = nullptr;
   GLuint texture = 0;  // 0: none
   int queue = 2000;
@@ -63,6 +69,7 @@ struct DrawItem {
   Vec4 color{1, 1, 1, 1};
   Vec3 center{0, 0, 0};  // world bounding sphere
   float radius = 0;
+  float scale = 1;        // the model's largest stretch along an axis
   Vec3 extents{0, 0, 0};  // half sizes of the world bounding box around center
   bool transparent() const;
 };

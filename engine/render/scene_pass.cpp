@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +30,13 @@ bool Frustum::Sees(const Vec3& c, float r) const {
   return true;
 }
 
+bool Frustum::SeesSwept(const Vec3& from, const Vec3& to, float r) const {
+  for (const Vec4& p : planes) {
+    if (glm::dot(Vec3(p), from) + p.w < -r && glm::dot(Vec3(p), to) + p.w < -r) return false;
+  }
+  return true;
+}
+
 bool DrawItem::transparent() const {
   return queue > 2500 || (program && program->shader && program->shader->state().blend);
 }
@@ -44,15 +52,30 @@ float MaxScale(const Mat4& m) {
 
 Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// How far (pixels) the outline of a round shape drawn with fewer faces may
+// stray from the true curve: under half a pixel, so that the picture keeps
+// its shapes while the small ones cost a fraction of their triangles.
+constexpr float kOutlinePixels = 0.4f;
+// The same in the shadow map, in its texels.
+constexpr float kOutlineTexels = 0.25f;
+
+// Pixels of the picture per world unit at the near side of an item's
+// bounds; infinite where that side is at or behind the camera.
+float PixelsPerUnit(const CameraView& v, const DrawItem& i) {
+  const float w = (v.viewProj * Vec4(i.center, 1)).w - i.radius * std::abs(v.projection[2][3]);
+  if (w <= 1e-4f) return std::numeric_limits<float>::infinity();
+  return v.projection[1][1] * static_cast<float>(v.height) * 0.5f / w;
+}
+
 bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
   if (a->queue != b->queue) return a->queue < b->queue;
   if (a->program != b->program) return a->program < b->program;
-  if (a->mesh != b->mesh) return a->mesh < b->mesh;
+  if (a->shape != b->shape) return a->shape < b->shape;
   if (a->texture != b->texture) return a->texture < b->texture;
   return (a->flags & kReceiveShadows) < (b->flags & kReceiveShadows);
 }
 bool SameBatch(const DrawItem* a, const DrawItem* b) {
-  return a->program == b->program && a->mesh == b->mesh && a->texture == b->texture &&
+  return a->program == b->program && a->shape == b->shape && a->texture == b->texture &&
          (a->flags & (kReceiveShadows | kDecal)) == (b->flags & (kReceiveShadows | kDecal));
 }
 }  // namespace
@@ -125,7 +148,7 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     c.item = {};
     c.drawable = false;
     DrawItem& item = c.item;
-    item.mesh = Mesh(r.mesh);
+    item.mesh = item.shape = Mesh(r.mesh);
     if (!item.mesh) return nullptr;
     item.program = Program(r.material.shader);
     if (!item.program) {
@@ -145,7 +168,8 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     DrawItem& item = c.item;
     item.model = o.transform().localToWorld();
     item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
-    item.radius = item.mesh->radius() * MaxScale(item.model);
+    item.scale = MaxScale(item.model);
+    item.radius = item.mesh->radius() * item.scale;
     const Mat3 m(item.model);
     const Vec3 e = item.mesh->extents();
     item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
@@ -159,8 +183,6 @@ GLuint Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instance
 }
 
 // Draws items in runs that share program, mesh and texture, one instanced
-// call per run. `items` must already be in batch order.
-// Draws items in runs that share program, mesh and texture, one instanced
 // call per run. `items` must already be in batch order. Scene items are
 // drawn with the variant of their shader that their run needs.
 void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::ProgramSet* overrideProgram) {
@@ -173,7 +195,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
   size_t start = 0;
   while (start < list.size()) {
     size_t end = start + 1;
-    while (end < list.size() && (overrideProgram ? list[end]->mesh == list[start]->mesh : SameBatch(list[start], list[end]))) {
+    while (end < list.size() && (overrideProgram ? list[end]->shape == list[start]->shape : SameBatch(list[start], list[end]))) {
       ++end;
     }
     const DrawItem& first = *list[start];
@@ -197,9 +219,9 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       glBindTexture(GL_TEXTURE_2D, first.texture);
       glActiveTexture(GL_TEXTURE0);
     }
-    first.mesh->BindInstances(buffer, start);
-    first.mesh->DrawInstanced(static_cast<int>(end - start));
-    (inShadowPass ? stats.shadowTriangles : stats.triangles) += first.mesh->triangles() * static_cast<int>(end - start);
+    first.shape->BindInstances(buffer, start);
+    first.shape->DrawInstanced(static_cast<int>(end - start));
+    (inShadowPass ? stats.shadowTriangles : stats.triangles) += first.shape->triangles() * static_cast<int>(end - start);
     ++stats.drawCalls;
     start = end;
   }
@@ -307,17 +329,23 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   if (!caster) return false;
   const Frustum lightFrustum(lightViewProj);
   std::vector<const DrawItem*> casters;
-  for (const DrawItem& i : items) {
-    if ((i.flags & kCastShadows) && (i.layerBit & v.mask) && !i.transparent() && lightFrustum.Sees(i.center, i.radius)) {
-      casters.push_back(&i);
+  for (DrawItem& i : items) {
+    if (!(i.flags & kCastShadows) || !(i.layerBit & v.mask) || i.transparent() || !lightFrustum.Sees(i.center, i.radius)) {
+      continue;
     }
+    // A shadow falls along the light no lower than the lowest receiver in
+    // view; one that passes by the whole view cannot be seen.
+    const float drop = i.center.y + i.radius - ymin;
+    if (dir.y < -0.01f && drop > 0 && !view.SeesSwept(i.center, i.center + dir * (drop / -dir.y), i.radius)) continue;
+    i.shape = &i.mesh->Within(kOutlineTexels * texel / i.scale);
+    casters.push_back(&i);
   }
   // Closed shapes first (drawn by their back faces), then open ones.
   std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
-    if (a->mesh->closed() != b->mesh->closed()) return a->mesh->closed();
-    return a->mesh < b->mesh;
+    if (a->shape->closed() != b->shape->closed()) return a->shape->closed();
+    return a->shape < b->shape;
   });
-  const auto open = std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->mesh->closed(); });
+  const auto open = std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->shape->closed(); });
   const std::vector<const DrawItem*> closedCasters(casters.begin(), open), openCasters(open, casters.end());
   stats.shadowCasters += static_cast<int>(casters.size());
 
@@ -363,10 +391,12 @@ void Renderer::Impl::DrawDepthNormals(const CameraView& v) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> list;
-  for (const DrawItem& i : items) {
-    if ((i.layerBit & v.mask) && !i.transparent() && frustum.Sees(i.center, i.radius)) list.push_back(&i);
+  for (DrawItem& i : items) {
+    if (!(i.layerBit & v.mask) || i.transparent() || !frustum.Sees(i.center, i.radius)) continue;
+    i.shape = &i.mesh->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
+    list.push_back(&i);
   }
-  std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) { return a->shape < b->shape; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -554,13 +584,14 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
 
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> ground, opaque, transparent;
-  for (const DrawItem& i : items) {
+  for (DrawItem& i : items) {
     if (!(i.layerBit & v.mask)) continue;
     if (!frustum.Sees(i.center, i.radius)) {
       ++stats.culled;
       continue;
     }
     ++stats.instances;
+    i.shape = &i.mesh->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
     if (i.transparent()) {
       transparent.push_back(&i);
     } else if (i.flags & kGround) {
@@ -582,7 +613,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
     for (const HoleItem* h : visibleHoles) {
       if (h->rimWidth <= 0) continue;
       DrawItem rim;
-      rim.mesh = RingMesh(h->rimWidth / h->radius);
+      rim.mesh = rim.shape = RingMesh(h->rimWidth / h->radius);
       rim.program = diffuse;
       rim.flags = kReceiveShadows | kDecal;
       rim.model = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, 1, h->radius));
