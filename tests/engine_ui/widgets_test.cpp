@@ -7,6 +7,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "support/test_source.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ class Widgets : public testing_support::WorldTest {
     engine::RegisterEngineComponents();
     engine::RegisterUiComponents();
     previousRoot_ = engine::ResourceStore::Root();
-    engine::ResourceStore::SetRoot((std::filesystem::path(__FILE__).parent_path() / "assets").string());
+    engine::ResourceStore::SetRoot(testing_support::TestSource("engine_ui/assets").string());
     world->screen() = engine::Screen{1080, 1920};
     root = engine::Instantiate("UI/Test/Widgets");
     ASSERT_NE(root, nullptr);

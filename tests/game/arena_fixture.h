@@ -17,6 +17,7 @@
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 #include "game_fixture.h"
+#include "support/test_source.h"
 
 namespace testing_support {
 
@@ -41,7 +42,7 @@ class ArenaTest : public GameTest {
   }
 
   static std::shared_ptr<const engine::Template> CityTemplate(const std::string& file = "test_city.json") {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "assets" / file;
+    const auto path = testing_support::TestSource("game/assets") / file;
     std::ifstream in(path);
     return std::make_shared<const engine::Template>("Tests/" + file, path.string(),
                                                     nlohmann::json::parse(in));

@@ -12,6 +12,7 @@
 #include "framework/ui/input_widgets.h"
 #include "framework/ui/ui_framework_components.h"
 #include "framework/ui/ui_manager.h"
+#include "support/test_source.h"
 #include "support/world_fixture.h"
 
 namespace framework_ui_tests {
@@ -30,7 +31,7 @@ class FrameworkUiTest : public testing_support::WorldTest {
     vorn::UiPanel::GArgs.clear();
     vorn::STabButtonGroup::Clear();
     previousRoot_ = engine::ResourceStore::Root();
-    engine::ResourceStore::SetRoot((std::filesystem::path(__FILE__).parent_path() / "assets").string());
+    engine::ResourceStore::SetRoot(testing_support::TestSource("framework/ui/assets").string());
   }
   void TearDown() override {
     WorldTest::TearDown();
