@@ -95,7 +95,8 @@ void SaveShot(const engine::Bitmap& picture, const std::string& file, const std:
   }
   const std::filesystem::path path(file);
   const auto named = path.parent_path() / (path.stem().string() + "-" + tag + path.extension().string());
-  if (!engine::WritePng(named.string(), picture)) std::fprintf(stderr, "game_render_bench: cannot write %s\n", named.c_str());
+  if (!engine::WritePng(named.string(), picture))
+    std::fprintf(stderr, "game_render_bench: cannot write %s\n", named.c_str());
 }
 
 // What each part of the renderer took, frame by frame.
@@ -111,8 +112,8 @@ struct Phases {
   std::string Medians() const {
     char text[160];
     std::snprintf(text, sizeof text, "gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f ms",
-                  Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5), Percentile(ui, 0.5),
-                  Percentile(effects, 0.5));
+                  Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5),
+                  Percentile(ui, 0.5), Percentile(effects, 0.5));
     return text;
   }
 };
@@ -122,7 +123,8 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
   const int frames = o.frames;
   engine::SetLogToStderr(false);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto dir = std::filesystem::temp_directory_path() / ("sinkhole-render-bench-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sinkhole-render-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "LocalDataMgr.json") << R"({"Level":45})";
@@ -193,9 +195,11 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
   if (!o.shot.empty()) SaveShot(out->Read(), o.shot, s.name);
   const long rss = StatusKb("VmRSS:") / 1024, peak = StatusKb("VmHWM:") / 1024;
   if (printStartup) std::printf("start to the first drawn frame of the splash: %.0f ms\n", startupMs);
-  std::printf("%-28s median %6.2f ms  p99 %6.2f ms  (renderer's CPU share: median %.2f ms; %.0f draw calls, %.0f meshes)\n",
-              s.name, Percentile(times, 0.5), Percentile(times, 0.99), Percentile(renderTimes, 0.5), drawCalls / frames,
-              meshes / frames);
+  std::printf(
+      "%-28s median %6.2f ms  p99 %6.2f ms  (renderer's CPU share: median %.2f ms; %.0f draw calls, %.0f "
+      "meshes)\n",
+      s.name, Percentile(times, 0.5), Percentile(times, 0.99), Percentile(renderTimes, 0.5),
+      drawCalls / frames, meshes / frames);
   std::printf("%-28s processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n", "",
               cpuPerFrame, rss, peak);
   std::printf("%-28s medians%s: %s; %.0f scene triangles, %.0f shadow map triangles\n", "",
@@ -215,7 +219,8 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
       stillPhases.Add(out->renderer().stats());
     }
     std::printf("%-28s the last frame drawn %d more times: median %.2f ms, processor time %.2f ms (%s)\n", "",
-                o.still, Percentile(drawn, 0.5), (cpuMs() - stillStart) / o.still, stillPhases.Medians().c_str());
+                o.still, Percentile(drawn, 0.5), (cpuMs() - stillStart) / o.still,
+                stillPhases.Medians().c_str());
   }
   std::fflush(stdout);
   sinkhole::ShutdownGame();
@@ -237,8 +242,8 @@ int main(int argc, char** argv) {
     if (a == "--still") o.still = std::max(0, std::atoi(argv[++i]));
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("the game on level 45 with the bot, 720x1280, scene at %.2f, %s llvmpipe threads, %d frames\n", o.scale,
-              threads ? threads : "all", o.frames);
+  std::printf("the game on level 45 with the bot, 720x1280, scene at %.2f, %s llvmpipe threads, %d frames\n",
+              o.scale, threads ? threads : "all", o.frames);
   std::fflush(stdout);
   const Setup setups[] = {
       {"shadows + grey effect", true, true},

@@ -237,7 +237,8 @@ std::shared_ptr<const MeshData> MeshLibrary::Find(std::string_view name) {
     reg.emplace("quad", Shared(MakeQuad()));
     reg.emplace("disc", Shared(MakeDisc(32)));
     reg.emplace("cylinder", Shared(MakeCylinder(20), {MakeCylinder(14), MakeCylinder(10), MakeCylinder(7)}));
-    reg.emplace("sphere", Shared(MakeSphere(16, 10), {MakeSphere(12, 8), MakeSphere(8, 5), MakeSphere(6, 4)}));
+    reg.emplace("sphere",
+                Shared(MakeSphere(16, 10), {MakeSphere(12, 8), MakeSphere(8, 5), MakeSphere(6, 4)}));
     reg.emplace("cone", Shared(MakeCone(20), {MakeCone(14), MakeCone(10), MakeCone(7)}));
   }
   auto it = reg.find(name);

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -119,7 +119,7 @@ struct CameraView {
   Vec3 position{0, 0, 0};
   uint32_t mask = 0;
   int x = 0, y = 0, width = 0, height = 0;  // the camera's viewport, screen pixels
-  int fbX = 0, fbY = 0;  // where that viewport starts in the framebuffer drawn into
+  int fbX = 0, fbY = 0;                     // where that viewport starts in the framebuffer drawn into
 };
 
 }  // namespace render_detail
@@ -140,10 +140,14 @@ struct Renderer::Impl {
 
   // Scene
   void DrawScene(const render_detail::CameraView& view, bool shadowsReady);
+  // Whether the camera sees a mesh or an opening (its layers hold any).
+  bool SceneUsesDepth(const render_detail::CameraView& view) const;
   bool DrawShadowMap(const render_detail::CameraView& view);
   void DrawDepthNormals(const render_detail::CameraView& view);
-  void DrawHoleMasks(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
-  void DrawPits(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawHoleMasks(const render_detail::CameraView& view,
+                     const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawPits(const render_detail::CameraView& view,
+                const std::vector<const render_detail::HoleItem*>& holes);
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);
@@ -199,7 +203,8 @@ struct Renderer::Impl {
   // programs whose camera uniforms are set.
   const render_detail::CameraView* scenePass = nullptr;
   bool shadowsInPass = false;
-  bool inShadowPass = false;  // drawing the shadow map (for the triangle counts)
+  bool inShadowPass = false;            // drawing the shadow map (for the triangle counts)
+  bool depthReadAcrossCameras = false;  // a camera of this frame draws over the depth of the one before
   std::set<const gl::Program*> preparedPrograms;
   RenderTexture depthNormals;
   // The last effect of a camera draws straight into the camera's part of the

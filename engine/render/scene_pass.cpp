@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -110,12 +109,14 @@ void Renderer::Impl::Gather(World& w) {
     const int shaderQueue = item.program->shader->state().queue;
     if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
-    item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                                      (resolved->flags & kGround));
+    item.flags =
+        static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
+                             (resolved->flags & kGround));
     item.color = ToVec4(r->material.color);
   }
   // Renderers gone for a while give their entries back.
-  if (frame % 600 == 0) std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
+  if (frame % 600 == 0)
+    std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
   for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
     hole.position = h->transform().position();
@@ -153,7 +154,8 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     item.program = Program(r.material.shader);
     if (!item.program) {
       if (warned.insert("shader:" + r.material.shader).second) {
-        WriteLog(LogSeverity::Warning, "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
+        WriteLog(LogSeverity::Warning,
+                 "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
       }
       item.program = Program("Mobile/Diffuse");
       if (!item.program) return nullptr;
@@ -168,11 +170,11 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     DrawItem& item = c.item;
     item.model = o.transform().localToWorld();
     item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
-    item.scale = MaxScale(item.model);
-    item.radius = item.mesh->radius() * item.scale;
+    item.radius = item.mesh->radius() * MaxScale(item.model);
     const Mat3 m(item.model);
     const Vec3 e = item.mesh->extents();
     item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
+    item.scale = MaxScale(item.model);
     c.transformVersion = version;
   }
   return &c.item;
@@ -195,14 +197,16 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
   size_t start = 0;
   while (start < list.size()) {
     size_t end = start + 1;
-    while (end < list.size() && (overrideProgram ? list[end]->shape == list[start]->shape : SameBatch(list[start], list[end]))) {
+    while (end < list.size() &&
+           (overrideProgram ? list[end]->shape == list[start]->shape : SameBatch(list[start], list[end]))) {
       ++end;
     }
     const DrawItem& first = *list[start];
     gl::ProgramSet* set = overrideProgram;
     if (!set) {
       uint32_t variant = 0;
-      if (shadowsInPass && (first.flags & kReceiveShadows)) variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
+      if (shadowsInPass && (first.flags & kReceiveShadows))
+        variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
       if (first.texture) variant |= kVariantTexture;
       if (RenderSettings::Current().fog) variant |= kVariantFog;
       set = ProgramFor(first.program->shader, variant);
@@ -212,7 +216,8 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
     if (&p != current) {
       p.Use();
       current = &p;
-      if (!overrideProgram && scenePass && preparedPrograms.insert(&p).second) SetSceneUniforms(p, *scenePass);
+      if (!overrideProgram && scenePass && preparedPrograms.insert(&p).second)
+        SetSceneUniforms(p, *scenePass);
     }
     if (first.texture && !overrideProgram) {
       glActiveTexture(GL_TEXTURE1);
@@ -221,7 +226,8 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
     }
     first.shape->BindInstances(buffer, start);
     first.shape->DrawInstanced(static_cast<int>(end - start));
-    (inShadowPass ? stats.shadowTriangles : stats.triangles) += first.shape->triangles() * static_cast<int>(end - start);
+    (inShadowPass ? stats.shadowTriangles : stats.triangles) +=
+        first.shape->triangles() * static_cast<int>(end - start);
     ++stats.drawCalls;
     start = end;
   }
@@ -299,8 +305,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   const Vec2 mid = (Vec2(lo) + Vec2(hi)) * 0.5f;
   const Vec2 origin = glm::floor((mid - extent * 0.5f) / texel) * texel;
   const float casterReach = 80.0f;  // tall casters outside the view still throw shadows into it
-  const Mat4 lightProj =
-      glm::orthoLH_NO(origin.x, origin.x + extent, origin.y, origin.y + extent, lo.z - casterReach, hi.z + 1.0f);
+  const Mat4 lightProj = glm::orthoLH_NO(origin.x, origin.x + extent, origin.y, origin.y + extent,
+                                         lo.z - casterReach, hi.z + 1.0f);
   const Mat4 lightViewProj = lightProj * lightView;
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   shadowMatrix = bias * lightViewProj;
@@ -309,7 +315,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   if (!shadowDepth) {
     shadowDepth = gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map reads as the far plane: lit.
@@ -330,13 +337,15 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   const Frustum lightFrustum(lightViewProj);
   std::vector<const DrawItem*> casters;
   for (DrawItem& i : items) {
-    if (!(i.flags & kCastShadows) || !(i.layerBit & v.mask) || i.transparent() || !lightFrustum.Sees(i.center, i.radius)) {
+    if (!(i.flags & kCastShadows) || !(i.layerBit & v.mask) || i.transparent() ||
+        !lightFrustum.Sees(i.center, i.radius)) {
       continue;
     }
     // A shadow falls along the light no lower than the lowest receiver in
     // view; one that passes by the whole view cannot be seen.
     const float drop = i.center.y + i.radius - ymin;
-    if (dir.y < -0.01f && drop > 0 && !view.SeesSwept(i.center, i.center + dir * (drop / -dir.y), i.radius)) continue;
+    if (dir.y < -0.01f && drop > 0 && !view.SeesSwept(i.center, i.center + dir * (drop / -dir.y), i.radius))
+      continue;
     i.shape = &i.mesh->Within(kOutlineTexels * texel / i.scale);
     casters.push_back(&i);
   }
@@ -345,7 +354,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
     if (a->shape->closed() != b->shape->closed()) return a->shape->closed();
     return a->shape < b->shape;
   });
-  const auto open = std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->shape->closed(); });
+  const auto open =
+      std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->shape->closed(); });
   const std::vector<const DrawItem*> closedCasters(casters.begin(), open), openCasters(open, casters.end());
   stats.shadowCasters += static_cast<int>(casters.size());
 
@@ -396,7 +406,8 @@ void Renderer::Impl::DrawDepthNormals(const CameraView& v) {
     i.shape = &i.mesh->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
     list.push_back(&i);
   }
-  std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) { return a->shape < b->shape; });
+  std::sort(list.begin(), list.end(),
+            [](const DrawItem* a, const DrawItem* b) { return a->shape < b->shape; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -429,7 +440,8 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   // Bright ambient plus a bright sun would wash a sunlit face out to white;
   // scale the sum so such a face shows about its own colour.
   const auto luma = [](const Vec3& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
-  const float peak = luma(Vec3(s.ambient.r, s.ambient.g, s.ambient.b)) + (sun.present ? luma(sun.color) * 0.8f : 0.0f);
+  const float peak =
+      luma(Vec3(s.ambient.r, s.ambient.g, s.ambient.b)) + (sun.present ? luma(sun.color) * 0.8f : 0.0f);
   p.Set("u_exposure", 1.0f / std::max(1.0f, peak));
   p.Set("u_fogColor", ToVec4(s.fogColor));
   p.Set("u_fogRange", Vec2(s.fogStart, s.fogEnd));
@@ -557,7 +569,8 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
   p.Set("u_viewProj", v.viewProj);
   std::vector<gl::Instance> pits;
   for (const HoleItem* h : visible) {
-    pits.push_back({glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius)), Vec4(1)});
+    pits.push_back(
+        {glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius)), Vec4(1)});
   }
   const GLuint buffer = UploadInstances(pits);
   for (size_t i = 0; i < visible.size(); ++i) {
@@ -568,6 +581,13 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
     ++stats.drawCalls;
   }
   glBindVertexArray(0);
+}
+
+bool Renderer::Impl::SceneUsesDepth(const CameraView& v) const {
+  return std::any_of(items.begin(), items.end(),
+                     [&](const DrawItem& i) { return (i.layerBit & v.mask) != 0; }) ||
+         std::any_of(holes.begin(), holes.end(),
+                     [&](const HoleItem& h) { return (h.layerBit & v.mask) != 0; });
 }
 
 void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
@@ -602,7 +622,8 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   }
   std::vector<const HoleItem*> visibleHoles;
   for (const HoleItem& h : holes) {
-    if ((h.layerBit & v.mask) && frustum.Sees(h.position, h.radius + h.rimWidth + h.depth)) visibleHoles.push_back(&h);
+    if ((h.layerBit & v.mask) && frustum.Sees(h.position, h.radius + h.rimWidth + h.depth))
+      visibleHoles.push_back(&h);
   }
   stats.holes += static_cast<int>(visibleHoles.size());
 
