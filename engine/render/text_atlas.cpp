@@ -5,7 +5,10 @@
 namespace engine::gl {
 
 int TextAtlas::NewPage() {
-  Page& p = pages_.emplace_back();
+  // A page given back earlier keeps its place in the list.
+  auto slot = std::find_if(pages_.begin(), pages_.end(), [](const Page& p) { return !p.texture; });
+  if (slot == pages_.end()) slot = pages_.emplace(pages_.end());
+  Page& p = *slot;
   p.texture = MakeTexture();
   glBindTexture(GL_TEXTURE_2D, p.texture.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -17,7 +20,7 @@ int TextAtlas::NewPage() {
   const std::vector<uint8_t> white(kWhite * kWhite * 4, 255);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
   Empty(p);
-  return static_cast<int>(pages_.size()) - 1;
+  return static_cast<int>(slot - pages_.begin());
 }
 
 // The white patch stays: the first row starts after it.
@@ -51,11 +54,11 @@ int TextAtlas::PageFor(int width, int height, int64_t frame, int& x, int& y) {
   // when next shown).
   Page* next = nullptr;
   for (Page& p : pages_) {
-    if (p.live == 0 && &p - pages_.data() != current_) next = &p;
+    if (p.texture && p.live == 0 && &p - pages_.data() != current_) next = &p;
   }
-  if (!next && pages_.size() >= kMaxPages) {
+  if (!next && pages() >= kMaxPages) {
     for (Page& p : pages_) {
-      if (p.used != frame && (!next || p.live < next->live)) next = &p;
+      if (p.texture && p.used != frame && (!next || p.live < next->live)) next = &p;
     }
   }
   const int page = next ? static_cast<int>(next - pages_.data()) : NewPage();
@@ -94,8 +97,12 @@ std::optional<TextAtlas::Spot> TextAtlas::Add(const Bitmap& picture, int64_t fra
 }
 
 bool TextAtlas::Holds(const Spot& s) const {
-  return s.page >= 0 && static_cast<size_t>(s.page) < pages_.size() &&
+  return s.page >= 0 && static_cast<size_t>(s.page) < pages_.size() && pages_[static_cast<size_t>(s.page)].texture &&
          pages_[static_cast<size_t>(s.page)].generation == s.generation;
+}
+
+size_t TextAtlas::pages() const {
+  return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return static_cast<bool>(p.texture); }));
 }
 
 void TextAtlas::Use(const Spot& s, int64_t frame) {
@@ -105,7 +112,11 @@ void TextAtlas::Use(const Spot& s, int64_t frame) {
 void TextAtlas::Release(const Spot& s) {
   if (!Holds(s)) return;
   Page& p = pages_[static_cast<size_t>(s.page)];
-  if (--p.live <= 0 && s.page != current_) Empty(p);
+  if (--p.live > 0 || s.page == current_) return;
+  Empty(p);
+  // One empty page is kept for when the current one fills; others go.
+  const auto spare = [&](const Page& q) { return static_cast<bool>(q.texture) && q.live == 0 && &q != &p && &q - pages_.data() != current_; };
+  if (std::any_of(pages_.begin(), pages_.end(), spare)) p.texture.reset();
 }
 
 bool TextAtlas::IsPage(GLuint texture) const {
@@ -114,11 +125,11 @@ bool TextAtlas::IsPage(GLuint texture) const {
 }
 
 TextAtlas::Spot TextAtlas::White(GLuint texture) {
-  if (pages_.empty()) NewPage();
-  int page = 0;
+  int page = -1;
   for (size_t i = 0; i < pages_.size(); ++i) {
-    if (pages_[i].texture.get() == texture) page = static_cast<int>(i);
+    if (pages_[i].texture && pages_[i].texture.get() == texture) page = static_cast<int>(i);
   }
+  if (page < 0) page = current_ >= 0 ? current_ : (current_ = NewPage());
   constexpr float size = kPageSize;
   return Spot{page, pages_[static_cast<size_t>(page)].generation, Vec2(kWhite * 0.5f / size), Vec2(0)};
 }

@@ -55,11 +55,11 @@ class TextAtlas {
   bool IsPage(GLuint texture) const;
   // The white patch of the page showing `texture` (an atlas page), else of the first page.
   Spot White(GLuint texture);
-  size_t pages() const { return pages_.size(); }
+  size_t pages() const;  // held
 
  private:
   struct Page {
-    Texture texture;
+    Texture texture;  // none: given back, the slot free for a new page
     uint32_t generation = 0;
     int live = 0;                     // pictures held
     int64_t used = -1;                // last frame drawn from

@@ -145,11 +145,12 @@ void UiPass::EndFrame() {
   lists_.clear();
   texts_.clear();
   overlayLabels_.clear();
-  // Labels not drawn for a few seconds give their pictures back; so do
-  // pictures of raw images, sizes of labels and vertices of canvases that
-  // were not drawn this frame.
+  // Pictures of labels not drawn for a second give their room back (a
+  // label that counts makes a new one at every step), pictures of raw
+  // images, sizes of labels and vertices of canvases not drawn this frame
+  // go at once.
   std::erase_if(pictures_, [&](auto& entry) {
-    if (frame_ - entry.second.lastFrame <= 300) return false;
+    if (frame_ - entry.second.lastFrame <= 60) return false;
     if (entry.second.spot) atlas_.Release(*entry.second.spot);
     return true;
   });
@@ -349,9 +350,8 @@ UiPass::TextDraw UiPass::TextFor(Text& t, const Rect& r, const std::array<Vec2, 
   out.stretched = changing;
   if (changing) {
     // The quad keeps the exact size; the picture is a step's size.
-    const float q = SizeStep(sy);
-    sx *= q / sy;
-    sy = q;
+    sx = SizeStep(sx);
+    sy = SizeStep(sy);
   }
   TextRequest& req = out.request;
   req.runs = t.runs();
