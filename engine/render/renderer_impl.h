@@ -77,6 +77,7 @@ struct DrawItem {
 // What the renderer made of one mesh renderer, kept while its names, its
 // components and its transform stay the same.
 struct CachedItem {
+  uint32_t index = 0;       // of the renderer's object id
   uint32_t generation = 0;  // of the renderer's object id; another means another renderer
   uint64_t transformVersion = 0;
   size_t components = 0;  // of its object: a ground mark added or removed shows here
@@ -131,7 +132,11 @@ struct Renderer::Impl {
   // Frame
   void Render(World& world, GLuint framebuffer, int x, int y, int width, int height);
   void Gather(World& world);
-  const render_detail::DrawItem* Resolve(const MeshRenderer& r);
+  // The cache slot of a renderer, looked up again only when it changed; -1
+  // when it draws nothing.
+  int Resolve(const MeshRenderer& r);
+  render_detail::CachedItem& CacheFor(uint32_t index);
+  void ForgetGoneRenderers();
   void DrawCamera(render_detail::CameraView& view, GLuint framebuffer, int outX, int outY);
   void Clear(const render_detail::CameraView& view);
   void RunEffects(const render_detail::CameraView& view, const render_detail::CameraView& work,
@@ -189,13 +194,17 @@ struct Renderer::Impl {
   Mat4 shadowMatrix{1.0f};
   float shadowTexelWorld = 0.1f;
 
-  // Mesh renderers as last drawn, by the slot of their object id.
-  std::unordered_map<uint32_t, render_detail::CachedItem> itemCache;
+  // Mesh renderers as last drawn, in slots; each object index's slot + 1
+  // (0: none), and the slots given back.
+  std::vector<render_detail::CachedItem> itemCache;
+  std::vector<uint32_t> cacheSlots;
+  std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> drawnSlots;  // this frame's renderers
   int64_t frame = 0;
 
   // This frame
   World* world = nullptr;
-  std::vector<render_detail::DrawItem> items;
+  std::vector<render_detail::DrawItem*> items;  // in the cache: not copied each frame
   std::vector<render_detail::HoleItem> holes;
   render_detail::SunLight sun;
   std::vector<gl::Instance> instanceData;

@@ -97,12 +97,17 @@ void Renderer::Impl::Gather(World& w) {
     sun.shadows = light->shadows && light->shadowStrength > 0;
     sun.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
   }
-  if (meshVersion != MeshLibrary::version()) itemCache.clear();  // its meshes are gone
-  items.reserve(w.Live<MeshRenderer>().size());
+  if (meshVersion != MeshLibrary::version()) {  // its meshes are gone
+    itemCache.clear();
+    cacheSlots.clear();
+    freeSlots.clear();
+  }
+  drawnSlots.clear();
   for (const MeshRenderer* r : w.Live<MeshRenderer>()) {
-    const DrawItem* resolved = Resolve(*r);
-    if (!resolved) continue;
-    DrawItem& item = items.emplace_back(*resolved);
+    const int slot = Resolve(*r);
+    if (slot < 0) continue;
+    drawnSlots.push_back(static_cast<uint32_t>(slot));
+    DrawItem& item = itemCache[static_cast<size_t>(slot)].item;
     const SceneObject& o = r->object();
     // What changes without a trace is read every frame: cheap fields only.
     item.queue = r->material.renderQueue;
@@ -111,12 +116,14 @@ void Renderer::Impl::Gather(World& w) {
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
     item.flags =
         static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                             (resolved->flags & kGround));
+                             (item.flags & kGround));
     item.color = ToVec4(r->material.color);
   }
-  // Renderers gone for a while give their entries back.
-  if (frame % 600 == 0)
-    std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
+  // Slots stay put from here on: the frame's items point into them.
+  items.clear();
+  items.reserve(drawnSlots.size());
+  for (const uint32_t slot : drawnSlots) items.push_back(&itemCache[slot].item);
+  if (frame % 600 == 0) ForgetGoneRenderers();
   for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
     hole.position = h->transform().position();
@@ -130,12 +137,40 @@ void Renderer::Impl::Gather(World& w) {
   }
 }
 
+// Renderers gone for a while give their slots back.
+void Renderer::Impl::ForgetGoneRenderers() {
+  for (size_t slot = 0; slot < itemCache.size(); ++slot) {
+    CachedItem& c = itemCache[slot];
+    if (cacheSlots[c.index] != slot + 1 || frame - c.lastFrame <= 600) continue;
+    cacheSlots[c.index] = 0;
+    c = {};
+    freeSlots.push_back(static_cast<uint32_t>(slot));
+  }
+}
+
+CachedItem& Renderer::Impl::CacheFor(uint32_t index) {
+  if (index >= cacheSlots.size()) cacheSlots.resize(index + 1, 0);
+  uint32_t& slot = cacheSlots[index];
+  if (slot == 0) {
+    if (freeSlots.empty()) {
+      itemCache.emplace_back();
+      slot = static_cast<uint32_t>(itemCache.size());
+    } else {
+      slot = freeSlots.back() + 1;
+      freeSlots.pop_back();
+    }
+    itemCache[slot - 1].index = index;
+  }
+  return itemCache[slot - 1];
+}
+
 // The mesh, program, texture and world bounds of a renderer: looked up
 // again only when its names or components change, and the bounds only when
 // its transform moved.
-const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
+int Renderer::Impl::Resolve(const MeshRenderer& r) {
   const SceneObject& o = r.object();
-  CachedItem& c = itemCache[r.id().index];
+  CachedItem& c = CacheFor(r.id().index);
+  const int slot = static_cast<int>(&c - itemCache.data());
   c.lastFrame = frame;
   const bool same = c.generation == r.id().generation && c.components == o.components().size() &&
                     c.mesh == r.mesh && c.shader == r.material.shader && c.texture == r.material.texture;
@@ -150,7 +185,7 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     c.drawable = false;
     DrawItem& item = c.item;
     item.mesh = item.shape = Mesh(r.mesh);
-    if (!item.mesh) return nullptr;
+    if (!item.mesh) return -1;
     item.program = Program(r.material.shader);
     if (!item.program) {
       if (warned.insert("shader:" + r.material.shader).second) {
@@ -158,13 +193,13 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
                  "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
       }
       item.program = Program("Mobile/Diffuse");
-      if (!item.program) return nullptr;
+      if (!item.program) return -1;
     }
     item.texture = TextureFor(r.material.texture);
     item.flags = o.GetComponent<GroundSurface>() ? kGround : 0;
     c.drawable = true;
   }
-  if (!c.drawable) return nullptr;
+  if (!c.drawable) return -1;
   const uint64_t version = o.transform().worldVersion();
   if (c.transformVersion != version || version == 0) {
     DrawItem& item = c.item;
@@ -177,7 +212,7 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     item.scale = MaxScale(item.model);
     c.transformVersion = version;
   }
-  return &c.item;
+  return slot;
 }
 
 GLuint Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
@@ -256,7 +291,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   const Vec3 dir = -sun.towardsLight;  // the way light travels
   const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
-  for (const DrawItem& i : items) {
+  for (const DrawItem* p : items) {
+    const DrawItem& i = *p;
     if (!(i.layerBit & v.mask) || !(i.flags & kReceiveShadows) || !view.Sees(i.center, i.radius)) continue;
     ymin = std::min(ymin, i.center.y - i.extents.y);
     ymax = std::max(ymax, i.center.y + i.extents.y);
@@ -336,7 +372,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   if (!caster) return false;
   const Frustum lightFrustum(lightViewProj);
   std::vector<const DrawItem*> casters;
-  for (DrawItem& i : items) {
+  for (DrawItem* p : items) {
+    DrawItem& i = *p;
     if (!(i.flags & kCastShadows) || !(i.layerBit & v.mask) || i.transparent() ||
         !lightFrustum.Sees(i.center, i.radius)) {
       continue;
@@ -401,7 +438,8 @@ void Renderer::Impl::DrawDepthNormals(const CameraView& v) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> list;
-  for (DrawItem& i : items) {
+  for (DrawItem* p : items) {
+    DrawItem& i = *p;
     if (!(i.layerBit & v.mask) || i.transparent() || !frustum.Sees(i.center, i.radius)) continue;
     i.shape = &i.mesh->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
     list.push_back(&i);
@@ -585,7 +623,7 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
 
 bool Renderer::Impl::SceneUsesDepth(const CameraView& v) const {
   return std::any_of(items.begin(), items.end(),
-                     [&](const DrawItem& i) { return (i.layerBit & v.mask) != 0; }) ||
+                     [&](const DrawItem* i) { return (i->layerBit & v.mask) != 0; }) ||
          std::any_of(holes.begin(), holes.end(),
                      [&](const HoleItem& h) { return (h.layerBit & v.mask) != 0; });
 }
@@ -604,7 +642,8 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
 
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> ground, opaque, transparent;
-  for (DrawItem& i : items) {
+  for (DrawItem* p : items) {
+    DrawItem& i = *p;
     if (!(i.layerBit & v.mask)) continue;
     if (!frustum.Sees(i.center, i.radius)) {
       ++stats.culled;
