@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 namespace engine {
@@ -62,6 +63,22 @@ std::shared_ptr<const MeshData> Shared(MeshData m, std::vector<MeshData> coarser
 // How far the chords of a circle of radius 0.5 cut into it when `segments`
 // of them go round.
 float ChordError(int segments) { return 0.5f * (1 - std::cos(kTau * 0.5f / static_cast<float>(segments))); }
+
+// A coarser version of a round shape, widened until its outline holds as
+// much as the full one's: drawn small, an inscribed outline with fewer
+// sides would make a ball look smaller. `sides` go once round its outline,
+// `fullSides` round the full shape's; a sphere is widened upwards too.
+MeshData Widened(MeshData m, int sides, int fullSides, bool upwards) {
+  const auto area = [](int n) { return static_cast<float>(n) * std::sin(kTau / static_cast<float>(n)); };
+  const float k = std::sqrt(area(fullSides) / area(sides));
+  for (MeshVertex& v : m.vertices) {
+    v.position.x *= k;
+    v.position.z *= k;
+    if (upwards) v.position.y *= k;
+  }
+  m.outlineError = 0.5f * std::max(k - 1, 1 - k * std::cos(kTau * 0.5f / static_cast<float>(sides)));
+  return m;
+}
 }  // namespace
 
 void MeshData::ComputeBounds() {
@@ -236,10 +253,16 @@ std::shared_ptr<const MeshData> MeshLibrary::Find(std::string_view name) {
     reg.emplace("plane", Shared(MakePlane()));
     reg.emplace("quad", Shared(MakeQuad()));
     reg.emplace("disc", Shared(MakeDisc(32)));
-    reg.emplace("cylinder", Shared(MakeCylinder(20), {MakeCylinder(14), MakeCylinder(10), MakeCylinder(7)}));
+    const auto roundSides = [](std::initializer_list<int> sides, int full, MeshData (*make)(int)) {
+      std::vector<MeshData> out;
+      for (const int n : sides) out.push_back(Widened(make(n), n, full, false));
+      return out;
+    };
+    reg.emplace("cylinder", Shared(MakeCylinder(20), roundSides({14, 10, 7}, 20, MakeCylinder)));
     reg.emplace("sphere",
-                Shared(MakeSphere(16, 10), {MakeSphere(12, 8), MakeSphere(8, 5), MakeSphere(6, 4)}));
-    reg.emplace("cone", Shared(MakeCone(20), {MakeCone(14), MakeCone(10), MakeCone(7)}));
+                Shared(MakeSphere(16, 10), {Widened(MakeSphere(12, 8), 12, 16, true), Widened(MakeSphere(8, 5), 8, 16, true),
+                                            Widened(MakeSphere(6, 4), 6, 16, true)}));
+    reg.emplace("cone", Shared(MakeCone(20), roundSides({14, 10, 7}, 20, MakeCone)));
   }
   auto it = reg.find(name);
   return it == reg.end() ? nullptr : it->second;

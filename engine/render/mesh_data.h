@@ -25,8 +25,8 @@ struct MeshData {
   // A closed surface shows only its outside, so its back faces alone can
   // cast its shadow; open shapes (planes, quads, discs) cast from both sides.
   bool closed = false;
-  // How far inside the true curve the flat faces of a round shape may lie,
-  // in local units (0 for shapes that are exactly what they show).
+  // How far from the true curve the outline of a round shape made of flat
+  // faces may lie, in local units (0 for shapes that are what they show).
   float outlineError = 0;
   // The same shape with fewer faces, finest first: what it may be drawn
   // with where it is small enough that the faces do not show.

@@ -52,11 +52,13 @@ float MaxScale(const Mat4& m) {
 Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 // How far (pixels) the outline of a round shape drawn with fewer faces may
-// stray from the true curve: under half a pixel, so that the picture keeps
-// its shapes while the small ones cost a fraction of their triangles.
-constexpr float kOutlinePixels = 0.4f;
-// The same in the shadow map, in its texels.
-constexpr float kOutlineTexels = 0.25f;
+// stray from the true curve: half a pixel, so that the picture keeps its
+// shapes while the small ones cost a fraction of their triangles (a
+// software GL spends most of its main thread's time per triangle).
+constexpr float kOutlinePixels = 0.5f;
+// The same in the shadow map, in its texels: a shadow's edge is filtered
+// over two of them.
+constexpr float kOutlineTexels = 0.5f;
 
 // Pixels of the picture per world unit at the near side of an item's
 // bounds; infinite where that side is at or behind the camera.
