@@ -65,8 +65,8 @@ RenderTexture Renderer::GetTemporary(int width, int height, bool depth) {
   return t;
 }
 void Renderer::ReleaseTemporary(const RenderTexture& texture) { impl_->targets.Release(texture); }
-void Renderer::Blit(const RenderTexture& source, const RenderTexture& destination,
-                    const EffectMaterial* material, int pass) {
+void Renderer::Blit(const RenderTexture& source, const RenderTexture& destination, const EffectMaterial* material,
+                    int pass) {
   impl_->Blit(source, destination, material, pass);
 }
 
@@ -116,9 +116,7 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     v.position = c->transform().position();
     v.mask = c->cullingMask;
     const Rect r = c->viewport;
-    const auto px = [](float f, int size) {
-      return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size));
-    };
+    const auto px = [](float f, int size) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size)); };
     v.x = px(r.x, width);
     v.y = px(r.y, height);
     v.width = px(std::min(r.x + r.width, 1.0f), width) - v.x;
@@ -218,9 +216,8 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   RunEffects(v, work, effects, scene, framebuffer, outX, outY);
 }
 
-void Renderer::Impl::RunEffects(const CameraView& v, const CameraView& work,
-                                const std::vector<ImageEffect*>& effects, RenderTexture scene,
-                                GLuint framebuffer, int outX, int outY) {
+void Renderer::Impl::RunEffects(const CameraView& v, const CameraView& work, const std::vector<ImageEffect*>& effects,
+                                RenderTexture scene, GLuint framebuffer, int outX, int outY) {
   output = {framebuffer, outX + v.x, outY + v.y, v.width, v.height, false};
   const auto openOutput = [&] {
     // The last step writes the picture where it is shown: no extra copy.
@@ -452,8 +449,7 @@ void Renderer::Impl::Blit(const RenderTexture& source, const RenderTexture& dest
         if (const auto* v = std::get_if<Vec4>(&value)) p.Set(name, *v);
         if (const auto* m = std::get_if<Mat4>(&value)) p.Set(name, *m);
         if (const auto* a = std::get_if<std::vector<Vec4>>(&value)) p.Set(name, *a);
-        if (const auto* t = std::get_if<RenderTexture>(&value))
-          bindTexture(name, targets.Find(*t), GL_LINEAR);
+        if (const auto* t = std::get_if<RenderTexture>(&value)) bindTexture(name, targets.Find(*t), GL_LINEAR);
       }
     }
     DrawFullScreen();

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 #include <unordered_map>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -56,10 +56,10 @@ enum ItemFlags : uint8_t {
 
 // One mesh to draw this frame.
 struct DrawItem {
-  const gl::GpuMesh* mesh = nullptr;
-  // What the pass under way draws: the mesh, or a coarser version of it
+  const gl::GpuMesh* mesh = nullptr;  // what the pass under way draws
+  // A renderer's own mesh: each pass draws it, or a coarser version of it
   // where it is too small in that pass's picture for the difference to show.
-  const gl::GpuMesh* shape = nullptr;
+  const gl::GpuMesh* full = nullptr;
   gl::ProgramSet* program = nullptr;
   GLuint texture = 0;  // 0: none
   int queue = 2000;
@@ -120,7 +120,7 @@ struct CameraView {
   Vec3 position{0, 0, 0};
   uint32_t mask = 0;
   int x = 0, y = 0, width = 0, height = 0;  // the camera's viewport, screen pixels
-  int fbX = 0, fbY = 0;                     // where that viewport starts in the framebuffer drawn into
+  int fbX = 0, fbY = 0;  // where that viewport starts in the framebuffer drawn into
 };
 
 }  // namespace render_detail
@@ -149,10 +149,8 @@ struct Renderer::Impl {
   bool SceneUsesDepth(const render_detail::CameraView& view) const;
   bool DrawShadowMap(const render_detail::CameraView& view);
   void DrawDepthNormals(const render_detail::CameraView& view);
-  void DrawHoleMasks(const render_detail::CameraView& view,
-                     const std::vector<const render_detail::HoleItem*>& holes);
-  void DrawPits(const render_detail::CameraView& view,
-                const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawHoleMasks(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawPits(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);
@@ -212,8 +210,9 @@ struct Renderer::Impl {
   // programs whose camera uniforms are set.
   const render_detail::CameraView* scenePass = nullptr;
   bool shadowsInPass = false;
-  bool inShadowPass = false;            // drawing the shadow map (for the triangle counts)
-  bool depthReadAcrossCameras = false;  // a camera of this frame draws over the depth of the one before
+  bool inShadowPass = false;  // drawing the shadow map (for the triangle counts)
+  // A camera of this frame draws over the depth left by the one before.
+  bool depthReadAcrossCameras = false;
   std::set<const gl::Program*> preparedPrograms;
   RenderTexture depthNormals;
   // The last effect of a camera draws straight into the camera's part of the

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -71,12 +72,12 @@ float PixelsPerUnit(const CameraView& v, const DrawItem& i) {
 bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
   if (a->queue != b->queue) return a->queue < b->queue;
   if (a->program != b->program) return a->program < b->program;
-  if (a->shape != b->shape) return a->shape < b->shape;
+  if (a->mesh != b->mesh) return a->mesh < b->mesh;
   if (a->texture != b->texture) return a->texture < b->texture;
   return (a->flags & kReceiveShadows) < (b->flags & kReceiveShadows);
 }
 bool SameBatch(const DrawItem* a, const DrawItem* b) {
-  return a->program == b->program && a->shape == b->shape && a->texture == b->texture &&
+  return a->program == b->program && a->mesh == b->mesh && a->texture == b->texture &&
          (a->flags & (kReceiveShadows | kDecal)) == (b->flags & (kReceiveShadows | kDecal));
 }
 }  // namespace
@@ -186,7 +187,7 @@ int Renderer::Impl::Resolve(const MeshRenderer& r) {
     c.item = {};
     c.drawable = false;
     DrawItem& item = c.item;
-    item.mesh = item.shape = Mesh(r.mesh);
+    item.mesh = item.full = Mesh(r.mesh);
     if (!item.mesh) return -1;
     item.program = Program(r.material.shader);
     if (!item.program) {
@@ -206,10 +207,10 @@ int Renderer::Impl::Resolve(const MeshRenderer& r) {
   if (c.transformVersion != version || version == 0) {
     DrawItem& item = c.item;
     item.model = o.transform().localToWorld();
-    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
-    item.radius = item.mesh->radius() * MaxScale(item.model);
+    item.center = Vec3(item.model * Vec4(item.full->center(), 1));
+    item.radius = item.full->radius() * MaxScale(item.model);
     const Mat3 m(item.model);
-    const Vec3 e = item.mesh->extents();
+    const Vec3 e = item.full->extents();
     item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
     item.scale = MaxScale(item.model);
     c.transformVersion = version;
@@ -235,7 +236,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
   while (start < list.size()) {
     size_t end = start + 1;
     while (end < list.size() &&
-           (overrideProgram ? list[end]->shape == list[start]->shape : SameBatch(list[start], list[end]))) {
+           (overrideProgram ? list[end]->mesh == list[start]->mesh : SameBatch(list[start], list[end]))) {
       ++end;
     }
     const DrawItem& first = *list[start];
@@ -261,10 +262,10 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       glBindTexture(GL_TEXTURE_2D, first.texture);
       glActiveTexture(GL_TEXTURE0);
     }
-    first.shape->BindInstances(buffer, start);
-    first.shape->DrawInstanced(static_cast<int>(end - start));
+    first.mesh->BindInstances(buffer, start);
+    first.mesh->DrawInstanced(static_cast<int>(end - start));
     (inShadowPass ? stats.shadowTriangles : stats.triangles) +=
-        first.shape->triangles() * static_cast<int>(end - start);
+        first.mesh->triangles() * static_cast<int>(end - start);
     ++stats.drawCalls;
     start = end;
   }
@@ -385,16 +386,16 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
     const float drop = i.center.y + i.radius - ymin;
     if (dir.y < -0.01f && drop > 0 && !view.SeesSwept(i.center, i.center + dir * (drop / -dir.y), i.radius))
       continue;
-    i.shape = &i.mesh->Within(kOutlineTexels * texel / i.scale);
+    if (i.full) i.mesh = &i.full->Within(kOutlineTexels * texel / i.scale);
     casters.push_back(&i);
   }
   // Closed shapes first (drawn by their back faces), then open ones.
   std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
-    if (a->shape->closed() != b->shape->closed()) return a->shape->closed();
-    return a->shape < b->shape;
+    if (a->mesh->closed() != b->mesh->closed()) return a->mesh->closed();
+    return a->mesh < b->mesh;
   });
   const auto open =
-      std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->shape->closed(); });
+      std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->mesh->closed(); });
   const std::vector<const DrawItem*> closedCasters(casters.begin(), open), openCasters(open, casters.end());
   stats.shadowCasters += static_cast<int>(casters.size());
 
@@ -443,11 +444,11 @@ void Renderer::Impl::DrawDepthNormals(const CameraView& v) {
   for (DrawItem* p : items) {
     DrawItem& i = *p;
     if (!(i.layerBit & v.mask) || i.transparent() || !frustum.Sees(i.center, i.radius)) continue;
-    i.shape = &i.mesh->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
+    if (i.full) i.mesh = &i.full->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
     list.push_back(&i);
   }
   std::sort(list.begin(), list.end(),
-            [](const DrawItem* a, const DrawItem* b) { return a->shape < b->shape; });
+            [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -652,7 +653,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
       continue;
     }
     ++stats.instances;
-    i.shape = &i.mesh->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
+    if (i.full) i.mesh = &i.full->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
     if (i.transparent()) {
       transparent.push_back(&i);
     } else if (i.flags & kGround) {
@@ -675,7 +676,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
     for (const HoleItem* h : visibleHoles) {
       if (h->rimWidth <= 0) continue;
       DrawItem rim;
-      rim.mesh = rim.shape = RingMesh(h->rimWidth / h->radius);
+      rim.mesh = RingMesh(h->rimWidth / h->radius);
       rim.program = diffuse;
       rim.flags = kReceiveShadows | kDecal;
       rim.model = glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, 1, h->radius));

@@ -325,10 +325,7 @@ void UiPass::AddGraphic(Graphic& g, const GraphicPlacement& p, const TextDraw* t
         if (inScene.request.pixelSize > 0) inScene.picture = TextTexture(inScene.request, false);
         text = &inScene;
       }
-      if (!text || !text->picture) break;
-      gl::ProgramSet* textProgram = t.material.empty() ? nullptr : renderer_.Program(t.material);
-      if (!textProgram) textProgram = renderer_.Program("UI/Default");
-      AddLabel(t, *text, r, screen, clip, f, textProgram, clipRect);
+      if (text && text->picture) AddLabel(t, *text, r, screen, clip, f, program, clipRect);
       break;
     }
   }
@@ -536,9 +533,11 @@ void UiPass::BatchElements() {
   const auto overlap = [](const Vec4& a, const Vec4& b) {
     return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
   };
+  // The search is quadratic: a very long list keeps its order instead.
+  const bool reorder = elements_.size() <= 1024;
   for (size_t i = 0; i < elements_.size(); ++i) {
-    int layer = 0;
-    for (size_t j = 0; j < i; ++j) {
+    int layer = reorder ? 0 : static_cast<int>(i);
+    for (size_t j = 0; reorder && j < i; ++j) {
       if (elements_[j].layer >= layer && overlap(elements_[i].bounds, elements_[j].bounds))
         layer = elements_[j].layer + 1;
     }
