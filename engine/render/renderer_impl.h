@@ -203,6 +203,7 @@ struct Renderer::Impl {
   // This frame
   World* world = nullptr;
   std::vector<render_detail::DrawItem*> items;  // in the cache: not copied each frame
+  uint32_t layersDrawn = 0, layersReceiving = 0;  // of the items, and of those that take shadows
   std::vector<render_detail::HoleItem> holes;
   render_detail::SunLight sun;
   std::vector<gl::Instance> instanceData;

@@ -125,7 +125,12 @@ void Renderer::Impl::Gather(World& w) {
   // Slots stay put from here on: the frame's items point into them.
   items.clear();
   items.reserve(drawnSlots.size());
-  for (const uint32_t slot : drawnSlots) items.push_back(&itemCache[slot].item);
+  layersDrawn = layersReceiving = 0;
+  for (const uint32_t slot : drawnSlots) {
+    DrawItem* i = items.emplace_back(&itemCache[slot].item);
+    layersDrawn |= i->layerBit;
+    if (i->flags & kReceiveShadows) layersReceiving |= i->layerBit;
+  }
   if (frame % 600 == 0) ForgetGoneRenderers();
   for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
@@ -288,6 +293,7 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   // Only receivers the camera sees need shadows: the map covers the part of
   // the view's first shadowDistance that lies between their lowest and
   // highest points (the ground and what stands on it), not the whole cone.
+  if (!(layersReceiving & v.mask)) return false;  // nothing this camera sees takes a shadow
   const Frustum view(proj * v.view);
   float ymin = 1e30f, ymax = -1e30f;
   Vec3 rlo(1e30f), rhi(-1e30f);
@@ -625,8 +631,7 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
 }
 
 bool Renderer::Impl::SceneUsesDepth(const CameraView& v) const {
-  return std::any_of(items.begin(), items.end(),
-                     [&](const DrawItem* i) { return (i->layerBit & v.mask) != 0; }) ||
+  return (layersDrawn & v.mask) != 0 ||
          std::any_of(holes.begin(), holes.end(),
                      [&](const HoleItem& h) { return (h.layerBit & v.mask) != 0; });
 }
@@ -645,7 +650,9 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
 
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> ground, opaque, transparent;
-  for (DrawItem* p : items) {
+  // A camera that sees none of their layers (the UI's) need not look at each.
+  const std::vector<DrawItem*> none;
+  for (DrawItem* p : (layersDrawn & v.mask) ? items : none) {
     DrawItem& i = *p;
     if (!(i.layerBit & v.mask)) continue;
     if (!frustum.Sees(i.center, i.radius)) {
