@@ -24,12 +24,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
@@ -44,15 +44,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-  }
-  return 0;
-}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -144,7 +135,7 @@ int main(int argc, char** argv) {
       Percentile(times, 0.5), Percentile(times, 0.99));
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
   std::printf("  processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n",
-              (cpuMs() - cpuStart) / n, StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024);
+              (cpuMs() - cpuStart) / n, bench::StatusKb("VmRSS:") / 1024, bench::StatusKb("VmHWM:") / 1024);
   std::printf(
       "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL "
       "finish)"

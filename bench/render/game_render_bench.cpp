@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
@@ -60,15 +61,6 @@ struct Setup {
   bool shadows;
   bool grey;  // the revive prompt's grey screen, on for the whole run
 };
-
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-  }
-  return 0;
-}
 
 template <class T>
 T* Shown(vorn::UiPanel* layer) {
@@ -193,7 +185,7 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
   }
   const double cpuPerFrame = (cpuMs() - cpuStart) / frames;
   if (!o.shot.empty()) SaveShot(out->Read(), o.shot, s.name);
-  const long rss = StatusKb("VmRSS:") / 1024, peak = StatusKb("VmHWM:") / 1024;
+  const long rss = bench::StatusKb("VmRSS:") / 1024, peak = bench::StatusKb("VmHWM:") / 1024;
   if (printStartup) std::printf("start to the first drawn frame of the splash: %.0f ms\n", startupMs);
   std::printf(
       "%-28s median %6.2f ms  p99 %6.2f ms  (renderer's CPU share: median %.2f ms; %.0f draw calls, %.0f "
