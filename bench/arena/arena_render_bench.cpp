@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
@@ -140,14 +141,17 @@ int main(int argc, char** argv) {
       Percentile(times, 0.5), Percentile(times, 0.99));
   std::printf("  quality %s, fixed\n", options.quality.shadows ? "high" : "low");
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
-  std::printf("  processor time %.2f ms a frame (all threads)\n", (cpuMs() - cpuStart) / n);
+  std::printf("  processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n",
+              (cpuMs() - cpuStart) / n, bench::StatusKb("VmRSS:") / 1024, bench::StatusKb("VmHWM:") / 1024);
   std::printf(
-      "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL finish)"
-      " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls\n",
+      "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL "
+      "finish)"
+      " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls (UI %d)\n",
       options.finishPhases ? " (each part finished)" : "", Percentile(gather, 0.5), Percentile(shadow, 0.5),
-      Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), Percentile(update, 0.5), meshes / n,
-      casters / n, st.drawCalls);
-  std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n, shadowTriangles / n);
+      Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), Percentile(update, 0.5),
+      meshes / n, casters / n, st.drawCalls, st.uiDrawCalls);
+  std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n,
+              shadowTriangles / n);
   if (still > 0) {
     std::vector<double> drawn;
     gather.clear(), shadow.clear(), scene.clear(), ui.clear();
@@ -162,9 +166,11 @@ int main(int argc, char** argv) {
       scene.push_back(s.sceneMs);
       ui.push_back(s.uiMs);
     }
-    std::printf("  the last frame drawn %d more times: median %.2f ms (gather %.2f, shadow map %.2f, scene %.2f, UI %.2f)\n",
-                still, Percentile(drawn, 0.5), Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5),
-                Percentile(ui, 0.5));
+    std::printf(
+        "  the last frame drawn %d more times: median %.2f ms (gather %.2f, shadow map %.2f, scene %.2f, UI "
+        "%.2f)\n",
+        still, Percentile(drawn, 0.5), Percentile(gather, 0.5), Percentile(shadow, 0.5),
+        Percentile(scene, 0.5), Percentile(ui, 0.5));
   }
   sinkhole::ShutdownGame();
   std::filesystem::remove_all(dir);

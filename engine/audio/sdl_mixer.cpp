@@ -51,6 +51,16 @@ class SdlMixer final : public Mixer {
     if (bytes && bytes->size() <= static_cast<size_t>(INT32_MAX)) {
       chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     }
+    if (chunk && chunk->allocated) {
+      // The mixer keeps the buffer it converted the clip in, sized for the
+      // conversion's worst case (several times the sound); a buffer of the
+      // sound's own size is kept instead.
+      if (auto* fit = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
+        SDL_memcpy(fit, chunk->abuf, chunk->alen);
+        SDL_free(chunk->abuf);
+        chunk->abuf = fit;
+      }
+    }
     if (!chunk) {
       WriteLog(LogSeverity::Warning,
                "cannot load sound " + clip.path() + ": " + (bytes ? Mix_GetError() : "unreadable"));

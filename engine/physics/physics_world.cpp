@@ -99,10 +99,20 @@ struct Dispatcher final : btCollisionDispatcher {
     return btCollisionDispatcher::needsCollision(a, b);
   }
 };
+
+// Bullet's pools hold 4096 contacts and pair algorithms up front (about 4 MB,
+// every page written); a level needs a few hundred, and past the pools
+// Bullet takes more from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -104,6 +104,8 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     return w.TreeOrderLess(a->object(), b->object());
   });
 
+  depthReadAcrossCameras = std::any_of(cameras.begin(), cameras.end(),
+                                       [](const Camera* c) { return c->clearFlags == ClearFlags::Nothing; });
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, width, height);
   if (cameras.empty()) {
@@ -183,7 +185,12 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
     glEnable(GL_SCISSOR_TEST);
     {
       PhaseTimer t(stats.sceneMs, options.finishPhases);
-      Clear(v);
+      // A camera over screen-space canvases alone (the UI's) tests no depth;
+      // clearing it anyway would make the GL finish all it was given so far
+      // before its next draw. No later camera reads it: each clears its own.
+      const bool depthUnused = v.camera->clearFlags == ClearFlags::Depth && !depthReadAcrossCameras &&
+                               !SceneUsesDepth(v) && !ui->DrawsWithDepth(v);
+      if (!depthUnused) Clear(v);
       DrawScene(v, shadows);
     }
     {

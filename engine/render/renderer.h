@@ -39,15 +39,17 @@ struct RendererOptions {
 struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
-  int instances = 0;     // scene meshes drawn, all cameras
-  int culled = 0;        // scene meshes outside a camera's view
+  int instances = 0;  // scene meshes drawn, all cameras
+  int culled = 0;     // scene meshes outside a camera's view
   int shadowCasters = 0;
   int triangles = 0;        // scene meshes, all cameras
   int shadowTriangles = 0;  // shadow casters
   int holes = 0;
   int uiElements = 0;
-  int pictures = 0;  // render targets held for cameras and effects
-  int texts = 0;     // drawn text pictures kept for reuse
+  int uiDrawCalls = 0;
+  int uiUploads = 0;  // UI vertex buffers written: a canvas drawn as last frame writes none
+  int pictures = 0;   // render targets held for cameras and effects
+  int texts = 0;      // drawn text pictures kept for reuse
   // Milliseconds spent handing each part to the GL (the driver may finish
   // the pixels later): gathering, shadow map, cameras' scenes, UI, effects.
   float gatherMs = 0, shadowMs = 0, sceneMs = 0, uiMs = 0, effectsMs = 0;

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Canvas;
+class Transform;
 
 // The rectangle of a UI object, laid out against its parent's rectangle.
 //
@@ -60,12 +61,14 @@ class RectTransform final : public Component {
   // The parent's rectangle in the parent's local space (zero when the parent
   // is not a UI object).
   Rect parentRect() const;
+  // rect() and Sync() against a parent rectangle already known: a walk down
+  // the tree lays out each object once instead of once per level above it.
+  Rect RectWithin(const Rect& parent) const;
+  void SyncWithin(const Rect& parent) const;
 
   // Corners of rect() in world space.
   Corners3 GetWorldCorners() const;
   void GetWorldCorners(Vec3 out[4]) const;
-  // The same where the picture shows them (Transform::drawn).
-  Corners3 GetDrawnWorldCorners() const;
   // Corners in the root canvas's space (canvas units, origin bottom left),
   // through the local placements below the canvas, so the canvas's own world
   // placement never costs precision. Depth is dropped.
@@ -89,6 +92,8 @@ class RectTransform final : public Component {
   // Placement from this object's local space into the root canvas's local
   // space (the canvas's own transform excluded).
   Mat4 LocalToCanvasMatrix() const;
+  // One step of it: a Transform's local placement in its parent.
+  static Mat4 LocalPlacement(const Transform& t);
 
   // Puts the Transform back in step after changes that did not go through
   // these setters (a parent that grew a rectangle, a resized screen). The
@@ -104,6 +109,7 @@ class RectTransform final : public Component {
   Vec2 AnchorReference(const Rect& parent) const;
   // Writes the Transform's local (x, y) from the anchored position.
   void Apply() const;
+  void ApplyWithin(const Rect& parent) const;
   // Runs a change of the layout fields: the children first settle against
   // the old rectangle, then everything below follows the new one.
   template <class Change>
