@@ -6,10 +6,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/random.h"
 #include "framework/ui/joystick.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/screens/ui_arena_play_panel.h"
+#include "game/state/common_data.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 

@@ -9,9 +9,9 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/ui/joystick.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/follow_camera.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
 #include "presentation/widgets/widget_access.h"
 
 namespace sinkhole {

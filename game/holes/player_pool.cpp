@@ -7,11 +7,11 @@
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/player.h"
 #include "game/holes/robot.h"
 #include "game/level/gk_player.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 
 namespace sinkhole {
 

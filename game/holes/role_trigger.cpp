@@ -3,7 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/holes/base_hole.h"
-#include "game/holes/layer_mgr.h"
+#include "game/state/layer_mgr.h"
 #include "game/world/base_building.h"
 
 namespace sinkhole {

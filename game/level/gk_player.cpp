@@ -11,11 +11,11 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/holes/layer_mgr.h"
+#include "game/holes/skin_effect.h"
 #include "game/level/gk_map_tool.h"
-#include "game/skins/skin_effect.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 #include "presentation/widgets/widget_access.h"
 
 namespace sinkhole {

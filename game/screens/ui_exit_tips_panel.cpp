@@ -4,8 +4,8 @@
 #include "engine/input/input.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
-#include "game/flow/common_data.h"
-#include "game/flow/local_data_mgr.h"
+#include "game/state/common_data.h"
+#include "game/state/local_data_mgr.h"
 
 namespace sinkhole {
 

@@ -8,11 +8,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/render_components.h"
 #include "framework/core/timer.h"
-#include "game/flow/common_data.h"
 #include "game/holes/base_hole.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 #include "game/world/scene_tools.h"
 
 namespace sinkhole {

@@ -1,4 +1,4 @@
-#include "game/arena/arena_run.h"
+#include "game/match/arena_run.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -8,12 +8,12 @@
 #include "framework/ui/ui_panel.h"
 #include "game/arena/arena_bot.h"
 #include "game/arena/arena_director.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/player_pool.h"
+#include "game/match/scene_mgr.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
 #include "game/screens/ui_splash_panel.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 

@@ -8,7 +8,7 @@
 
 #include "engine/assets/asset.h"
 #include "framework/core/csv_helper.h"
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 
 namespace sinkhole {
 

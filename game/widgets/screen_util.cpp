@@ -1,11 +1,11 @@
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
+#include "game/state/common_data.h"
 #include "presentation/sound/s_sound_manager.h"
 
 namespace sinkhole {

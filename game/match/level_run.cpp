@@ -1,4 +1,4 @@
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,14 +7,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "framework/core/event.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
+#include "framework/ui/ui_panel.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/level_bot.h"
-#include "framework/ui/ui_panel.h"
+#include "game/match/scene_mgr.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
 #include "game/screens/ui_splash_panel.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 namespace {
