@@ -18,7 +18,6 @@
 #include "game/holes/player_pool.h"
 #include "game/holes/role_trigger.h"
 #include "game/holes/skin_effect.h"
-#include "game/match/scene_mgr.h"
 #include "game/state/common_data.h"
 #include "game/state/layer_mgr.h"
 
@@ -154,8 +153,9 @@ void BaseHole::AddSkin(const std::string& skinStr, const std::string& skinName,
   if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(0);
   if (effectName.empty()) return;
   auto effectTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Effects/" + effectName);
-  SceneObject* canvas = SceneMgr::Exists() ? SceneMgr::Instance()->SceneCanvas.get() : nullptr;
-  SceneObject* effect = SE::CreateLocalChildByTemplate(canvas, effectTemplate);
+  // The trail lies on the playing field beside the hole, not on it: the parent
+  // of every hole is the match controller's scene canvas.
+  SceneObject* effect = SE::CreateLocalChildByTemplate(PlayerPool::TrParent.get(), effectTemplate);
   if (!effect) return;
   Effect = effect;
   effect->transform().SetPosition({0, 0.06f, 0});

@@ -10,7 +10,6 @@
 #include "framework/core/timer.h"
 #include "framework/ui/joystick.h"
 #include "game/holes/follow_camera.h"
-#include "game/match/scene_mgr.h"
 #include "game/state/common_data.h"
 #include "presentation/widgets/widget_access.h"
 
@@ -36,9 +35,6 @@ void Player::AddScore(int score) {
 
 void Player::UpLevel() {
   BaseHole::UpLevel();
-  if (SceneMgr::Exists()) {
-    if (FollowCamera* rig = SceneMgr::Instance()->FollowCameraRig.get()) rig->Change(RoleLevel);
-  }
   vorn::EventControl::Dispatch(this, EventMesg::Game_HoleUpLevel, vorn::EventArgs{RoleLevel});
 }
 

@@ -66,6 +66,7 @@ void SceneMgr::OnCreate() {
   vorn::EventControl::AddListener(this, EventMesg::Game_Start, vorn::Handler(this, &SceneMgr::OnGameStart));
   vorn::EventControl::AddListener(this, EventMesg::Game_Over, vorn::Handler(this, &SceneMgr::OnGameOver));
   vorn::EventControl::AddListener(this, EventMesg::Game_GoToMenu, vorn::Handler(this, &SceneMgr::OnGoToMenu));
+  vorn::EventControl::AddListener(this, EventMesg::Game_HoleUpLevel, vorn::Handler(this, &SceneMgr::OnHoleUp));
   const engine::Ref<SceneMgr> self(this);
   SE::InvokeRepeating(&object(), 0, 0.1f, [self] {
     if (SceneMgr* mgr = self.get()) mgr->RefreshCrown();
@@ -254,6 +255,12 @@ void SceneMgr::OnGoToMenu(const vorn::EventArgs& /*args*/) {
   object().world().LoadScene(SceneName);
   PlayerPool::Clear();
   ShowArena(false);
+}
+
+void SceneMgr::OnHoleUp(const vorn::EventArgs& args) {
+  const int* level = args.empty() ? nullptr : std::any_cast<int>(&args[0]);
+  FollowCamera* rig = FollowCameraRig.get();
+  if (level && rig) rig->Change(*level);
 }
 
 void SceneMgr::ShowArena(bool arena) {
