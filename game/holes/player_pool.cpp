@@ -41,7 +41,8 @@ GKPlayer* PlayerPool::LoadGkPlayer(int curSkinId) {
 }
 
 GKPlayer* PlayerPool::GkPlayer() { return gkPlayer_.get(); }
-Player* PlayerPool::Player() { return player_.get(); }
+// Only a player's hole is ever put there.
+Player* PlayerPool::Player() { return static_cast<sinkhole::Player*>(CityHole::PlayersHole.get()); }
 
 namespace {
 // Every field, the empty last one of "a|b|c|d|" included.
@@ -102,7 +103,7 @@ Player* PlayerPool::LoadPlayer(const engine::Vec3& position, const std::string& 
   if (!HasRoom(infoStr)) return nullptr;
   sinkhole::Player* player = RoleLoader<sinkhole::Player>(infoStr);
   if (!player) return nullptr;
-  player_ = player;
+  CityHole::PlayersHole = player;
   player->object().SetName("Player");
   player->transform().SetPosition(position);
   player->SetLayer(LayerMgr::Player);
@@ -182,7 +183,7 @@ void PlayerPool::Clear() {
     if (BaseHole* hole = ref.get()) hole->object().Destroy();
   }
   PlayerBuffer.clear();
-  player_.reset();
+  CityHole::PlayersHole.reset();
 }
 
 }  // namespace sinkhole

@@ -54,7 +54,7 @@ class PlayerPool {
   static bool HasRoom(const std::string& infoStr);
 
   static inline engine::Ref<GKPlayer> gkPlayer_;
-  static inline engine::Ref<sinkhole::Player> player_;
+  // The player's hole is kept where the city sees it: CityHole::PlayersHole.
 };
 
 }  // namespace sinkhole

@@ -33,7 +33,7 @@ void RoleTrigger::SwallowHole(BaseHole& hole, engine::Collider& other) {
 void RoleTrigger::ClaimBuilding(BaseHole& hole, engine::Collider& other) {
   BaseBuilding* building = other.object().GetComponent<BaseBuilding>();
   if (!building || building->EateSize > hole.HoleRadius) return;
-  const BaseHole* holder = building->Hole.get();
+  const CityHole* holder = building->Hole.get();
   const bool free = other.object().layer() == LayerMgr::Building;
   if (!free && !(holder && holder->RoleLevel < hole.RoleLevel)) return;
   building->object().SetLayer(hole.object().layer());
