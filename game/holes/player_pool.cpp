@@ -9,8 +9,6 @@
 #include "framework/resources/sresources.h"
 #include "game/holes/player.h"
 #include "game/holes/robot.h"
-#include "game/level/gk_player.h"
-#include "game/state/common_data.h"
 #include "game/state/layer_mgr.h"
 
 namespace sinkhole {
@@ -19,28 +17,6 @@ using engine::Ref;
 using engine::SceneObject;
 namespace SE = vorn::SceneExtend;
 
-GKPlayer* PlayerPool::LoadGkPlayer(int curSkinId) {
-  const auto* row = ConfigMgr::SkinRow(curSkinId);
-  if (!row || row->size() < 4) {
-    vorn::Log::Error("no skin table row for skin ", curSkinId);
-    return nullptr;
-  }
-  vorn::Log::Debug("holeStr: ", (*row)[1]);
-  SceneObject* role = SE::CreateLocalEmptyChild(TrParent.get(), "Role");
-  GKPlayer* player = role->AddComponent<GKPlayer>();
-  gkPlayer_ = player;
-  auto tmpl = vorn::SResources::Load<engine::Template>("Prefabs/Holes/" + (*row)[1]);
-  SceneObject* model = SE::CreateLocalChildByTemplate(role, tmpl);
-  if (!model) {
-    vorn::Log::Error("missing hole template Prefabs/Holes/", (*row)[1]);
-    return player;
-  }
-  player->TrModel = model;
-  player->AddSkin((*row)[2], "skin_" + std::to_string(curSkinId), (*row)[3]);
-  return player;
-}
-
-GKPlayer* PlayerPool::GkPlayer() { return gkPlayer_.get(); }
 // Only a player's hole is ever put there.
 Player* PlayerPool::Player() { return static_cast<sinkhole::Player*>(CityHole::PlayersHole.get()); }
 
