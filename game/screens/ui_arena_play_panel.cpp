@@ -199,9 +199,11 @@ void UiArenaPlayPanel::ShowTimeAndLevel() {
 }
 
 void UiArenaPlayPanel::OnJoystickMove(const vorn::JoystickData& data) {
-  SetActive(TrHint.get(), false);
+  HideHint();
   if (Player* player = PlayerPool::Player()) player->OnJoystickMove(data);
 }
+
+void UiArenaPlayPanel::HideHint() { SetActive(TrHint.get(), false); }
 
 // The arrow keys and W, A, S, D hold the stick in their direction.
 void UiArenaPlayPanel::SteerWithKeys() {

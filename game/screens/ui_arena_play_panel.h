@@ -63,6 +63,8 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   void LateUpdate() override;
 
   void OnJoystickMove(const vorn::JoystickData& data);
+  // The first touch of the stick takes the hint away.
+  void HideHint();
   void HoleUpHandler(const vorn::EventArgs& args);
   void AddScoreHandler(const vorn::EventArgs& args);
   void KillPlayerHandler(const vorn::EventArgs& args);

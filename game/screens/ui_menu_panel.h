@@ -22,10 +22,13 @@ class UiMenuPanel final : public vorn::UiPanel {
   engine::Ref<engine::Text> Lab_Level;  // the level the start button plays
 
   void OnCreate() override;
+  void OnDestroy() override;
   void Show() override;
   // The panel stays active: only its groups slide away.
   void Hide() override;
   void BtnClick(engine::SceneObject* btn) override;
+  // "SkinShopClosed": back from the shop.
+  void OnSkinShopClosed();
 
   // The groups are in (or sliding in): the buttons take presses.
   bool shownState() const { return shown_; }
