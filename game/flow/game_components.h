@@ -2,8 +2,9 @@
 
 namespace sinkhole {
 
-// Registers every component type the game's templates name, with the engine's,
-// the UI runtime's and the presentation layer's. Safe to call more than once.
+// Registers every component type the game's templates name: the rules' (with
+// the layers' below them), then the screens', start-up's and the video's.
+// Safe to call more than once.
 void RegisterGameComponents();
 
 }  // namespace sinkhole
