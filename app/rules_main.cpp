@@ -78,7 +78,8 @@ int Play(const sinkhole::Options& o) {
     ok = (level->done || cutShort) && level->played;
   }
   if (arena) {
-    if (!arena->done && !cutShort) std::printf("arena: not finished after %lld frames\n", static_cast<long long>(limit));
+    if (!arena->done && !cutShort)
+      std::printf("arena: not finished after %lld frames\n", static_cast<long long>(limit));
     if (o.report == "json") Print(arena->ReportJson());
     ok = arena->done || cutShort;
   }

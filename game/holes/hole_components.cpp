@@ -11,11 +11,11 @@ using engine::ComponentRegistry;
 using engine::FieldReader;
 
 void RegisterHoleComponents() {
-  ComponentRegistry::Register<FollowCamera>("FollowCamera", [](FollowCamera& c, FieldReader& f) {
-    f.ReadComponent("SceneCamera", c.sceneCamera);
-  });
+  ComponentRegistry::Register<FollowCamera>(
+      "FollowCamera", [](FollowCamera& c, FieldReader& f) { f.ReadComponent("SceneCamera", c.sceneCamera); });
   ComponentRegistry::Register<RoleTrigger>("RoleTrigger");
-  ComponentRegistry::Register<SkinEffect>("SkinEffect", [](SkinEffect& e, FieldReader& f) { f.Read("Sprite", e.Sprite); });
+  ComponentRegistry::Register<SkinEffect>("SkinEffect",
+                                          [](SkinEffect& e, FieldReader& f) { f.Read("Sprite", e.Sprite); });
 }
 
 }  // namespace sinkhole

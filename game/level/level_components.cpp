@@ -17,14 +17,16 @@ void RegisterLevelComponents() {
     f.ReadObject("LeftImg", m.LeftObject);
     f.ReadObject("RightImg", m.RightObject);
   });
-  ComponentRegistry::Register<Paizi>("Paizi", [](Paizi& p, FieldReader& f) { f.Read("MaxScore", p.MaxScore); });
+  ComponentRegistry::Register<Paizi>("Paizi",
+                                     [](Paizi& p, FieldReader& f) { f.Read("MaxScore", p.MaxScore); });
   ComponentRegistry::Register<EndPoint>("EndPoint");
   ComponentRegistry::Register<GKBuilding>("GKBuilding");
   ComponentRegistry::Register<CubParent>("CubParent", [](CubParent& c, FieldReader& f) {
     f.Read("Count", c.Count);
     f.Read("PType", c.PType);
   });
-  ComponentRegistry::Register<CubeCell>("CubeCell", [](CubeCell& c, FieldReader& f) { f.Read("Count", c.Count); });
+  ComponentRegistry::Register<CubeCell>("CubeCell",
+                                        [](CubeCell& c, FieldReader& f) { f.Read("Count", c.Count); });
 }
 
 }  // namespace sinkhole

@@ -11,9 +11,12 @@
 namespace sinkhole {
 
 void RunScreens::OnCreate() {
-  vorn::EventControl::AddListener(this, EventMesg::Game_RunLeaveMenu, vorn::Handler(this, &RunScreens::LeaveMenu));
-  vorn::EventControl::AddListener(this, EventMesg::Game_RunShowLevel, vorn::Handler(this, &RunScreens::ShowLevel));
-  vorn::EventControl::AddListener(this, EventMesg::Game_RunShowArena, vorn::Handler(this, &RunScreens::ShowArena));
+  vorn::EventControl::AddListener(this, EventMesg::Game_RunLeaveMenu,
+                                  vorn::Handler(this, &RunScreens::LeaveMenu));
+  vorn::EventControl::AddListener(this, EventMesg::Game_RunShowLevel,
+                                  vorn::Handler(this, &RunScreens::ShowLevel));
+  vorn::EventControl::AddListener(this, EventMesg::Game_RunShowArena,
+                                  vorn::Handler(this, &RunScreens::ShowArena));
   vorn::EventControl::AddListener(this, EventMesg::Game_BotSteer, vorn::Handler(this, &RunScreens::BotSteer));
 }
 

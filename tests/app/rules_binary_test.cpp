@@ -88,11 +88,11 @@ TEST(RulesBinary, PlaysLevelsAndMatchesAsTheWholeGameDoes) {
 
 TEST(RulesBinary, RefusesWhatNeedsTheWholeGame) {
   const std::vector<std::vector<std::string>> refused = {
-      {"--level", "3"},                                     // no --headless: a window
-      {"--headless"},                                       // nothing to play
-      {"--headless", "--autoplay", "2"},                    // through the screens
+      {"--level", "3"},                                      // no --headless: a window
+      {"--headless"},                                        // nothing to play
+      {"--headless", "--autoplay", "2"},                     // through the screens
       {"--headless", "--level", "3", "--data-dir", "/tmp"},  // the rules keep no save
-      {"--headless", "--level", "3", "--level", "4"},       // refused as the game refuses it
+      {"--headless", "--level", "3", "--level", "4"},        // refused as the game refuses it
   };
   for (const auto& args : refused) {
     const Ran ran = Rules(args);
@@ -114,7 +114,8 @@ std::string Symbols(const std::string& binary) {
 }
 
 TEST(RulesBinary, LinksNoScreenStartUpOrSave) {
-  const std::regex above(R"(sinkhole::(Ui\w*Panel|RunScreens|GameStart|AutoPlay|LocalDataMgr|VornAdManager)::)");
+  const std::regex above(
+      R"(sinkhole::(Ui\w*Panel|RunScreens|GameStart|AutoPlay|LocalDataMgr|VornAdManager)::)");
   const std::string rules = Symbols(SINKHOLE_RULES_BINARY);
   ASSERT_NE(rules.find("sinkhole::SceneMgr::GuanKaPlay"), std::string::npos) << "no symbols read";
   std::smatch found;
