@@ -68,20 +68,18 @@ const Mat4& Transform::localToWorld() const {
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
   const Transform* p = parent();
-  world_ = p ? p->localToWorld() * local : local;
+  if (p) {
+    world_ = p->localToWorld() * local;
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+    worldScale_ = p->worldScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
   dirty_ = false;
   ++worldVersion_;
   return world_;
-}
-
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {

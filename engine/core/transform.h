@@ -34,10 +34,18 @@ class Transform {
   void SetLocal(const Vec3& p, const Quat& q, const Vec3& s);
 
   Vec3 position() const { return Vec3(localToWorld()[3]); }
-  Quat rotation() const;
+  // Kept with the world matrix: the physics asks for them of every body and
+  // every collider in a hole's volume at each step.
+  Quat rotation() const {
+    localToWorld();
+    return worldRotation_;
+  }
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   // World scale, ignoring any shear a rotated parent with uneven scale makes.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    localToWorld();
+    return worldScale_;
+  }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
@@ -89,6 +97,8 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
   mutable bool dirty_ = true;
   mutable uint64_t worldVersion_ = 0;
   // Interpolation's bookkeeping: the tick of the last change and the slot of

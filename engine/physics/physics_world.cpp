@@ -272,8 +272,10 @@ struct PhysicsWorld::Impl {
       info.m_angularDamping = DampingFor(0.05f);
       auto body = std::make_unique<btRigidBody>(info);
       if (p->kinematic) {
+        // Left free to fall asleep once it stops: SyncBodies wakes it whenever
+        // its object is moved. Kept awake for ever, every kinematic body would
+        // cost a bounds update and a state save at every step, moving or not.
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setActivationState(DISABLE_DEACTIVATION);
       } else if (minExtent < 1e8f) {
         // Fast falling blocks must not pass through the walls of a pit.
         body->setCcdMotionThreshold(minExtent * 0.5f);

@@ -321,6 +321,7 @@ std::string WithDefines(const std::string& source, uint32_t variant) {
   if ((variant & kVariantSoftShadows) == kVariantSoftShadows) defines += "#define SOFT_SHADOWS\n";
   if (variant & kVariantTexture) defines += "#define TEXTURE\n";
   if (variant & kVariantFog) defines += "#define FOG\n";
+  if (variant & kVariantSeeThrough) defines += "#define SEE_THROUGH\n";
   const size_t eol = source.find('\n');
   if (eol == std::string::npos) return source;
   return source.substr(0, eol + 1) + defines + source.substr(eol + 1);

@@ -38,6 +38,7 @@ enum ShaderVariant : uint32_t {
   kVariantSoftShadows = 2 | 1,
   kVariantTexture = 4,
   kVariantFog = 8,
+  kVariantSeeThrough = 16,
 };
 
 // Sides of an opening's outline. The cut in the ground, the pit's wall and
@@ -49,6 +50,7 @@ enum ItemFlags : uint8_t {
   kReceiveShadows = 2,
   kGround = 4,
   kDecal = 8,  // drawn over coplanar geometry (hole rims)
+  kSeeThrough = 16,
 };
 
 // One mesh to draw this frame.
@@ -87,6 +89,7 @@ struct HoleItem {
   Color rimColor;
   Color pitColor;
   uint32_t layerBit = 1;
+  bool seenThrough = false;
 };
 
 struct SunLight {
@@ -137,6 +140,7 @@ struct Renderer::Impl {
   void DrawDepthNormals(const render_detail::CameraView& view);
   void DrawHoleMasks(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
   void DrawPits(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawHiddenOpenings(const std::vector<const render_detail::HoleItem*>& holes);
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);

@@ -53,7 +53,7 @@ bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
 }
 bool SameBatch(const DrawItem* a, const DrawItem* b) {
   return a->program == b->program && a->mesh == b->mesh && a->texture == b->texture &&
-         (a->flags & (kReceiveShadows | kDecal)) == (b->flags & (kReceiveShadows | kDecal));
+         (a->flags & (kReceiveShadows | kDecal | kSeeThrough)) == (b->flags & (kReceiveShadows | kDecal | kSeeThrough));
 }
 }  // namespace
 
@@ -88,7 +88,7 @@ void Renderer::Impl::Gather(World& w) {
     if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
     item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                                      (resolved->flags & kGround));
+                                      (r->material.seeThrough ? kSeeThrough : 0) | (resolved->flags & kGround));
     item.color = ToVec4(r->material.color);
   }
   // Renderers gone for a while give their entries back.
@@ -101,6 +101,7 @@ void Renderer::Impl::Gather(World& w) {
     hole.depth = std::max(h->worldDepth(), 0.01f);
     hole.rimColor = h->rimColor;
     hole.pitColor = h->pitColor;
+    hole.seenThrough = h->seenThrough;
     hole.layerBit = 1u << (static_cast<unsigned>(h->object().layer()) & 31u);
     if (hole.radius > 0) holes.push_back(hole);
   }
@@ -184,6 +185,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
       if (shadowsInPass && (first.flags & kReceiveShadows)) variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
       if (first.texture) variant |= kVariantTexture;
       if (RenderSettings::Current().fog) variant |= kVariantFog;
+      if (first.flags & kSeeThrough) variant |= kVariantSeeThrough;
       set = ProgramFor(first.program->shader, variant);
       if (!set) set = first.program;
     }
@@ -404,6 +406,14 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   p.Set("u_exposure", 1.0f / std::max(1.0f, peak));
   p.Set("u_fogColor", ToVec4(s.fogColor));
   p.Set("u_fogRange", Vec2(s.fogStart, s.fogEnd));
+  // The see-through window as a cone from the camera: its axis and the
+  // cosine of its half angle (above 1 when there is none).
+  const Vec3 toWindow = s.seeThroughAt - v.position;
+  const float reach = glm::length(toWindow);
+  const bool window = s.seeThroughRadius > 0 && reach > 1e-3f;
+  p.Set("u_seeThrough", window ? Vec4(toWindow / reach, std::cos(std::atan(s.seeThroughRadius / reach)))
+                               : Vec4(0, 0, 1, 2));
+  p.Set("u_seeThroughReach", reach);
 }
 
 void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraView& v, bool transparent) {
@@ -541,6 +551,46 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
   glBindVertexArray(0);
 }
 
+// The parts of a seen-through opening that something nearer hides: the
+// opening dimmed and its rim, drawn only where the depth test finds the
+// picture nearer than the ground there, so nothing else of it changes.
+void Renderer::Impl::DrawHiddenOpenings(const std::vector<const HoleItem*>& visible) {
+  gl::ProgramSet* flat = Program("Unlit/Transparent");
+  const gl::GpuMesh* disc = OpeningMesh("#opening", MakeDisc);
+  if (!flat || !disc) return;
+  std::vector<DrawItem> parts;
+  for (const HoleItem* h : visible) {
+    if (!h->seenThrough) continue;
+    // A little over the ground, so that the ground itself never counts as in front.
+    const Mat4 at = glm::translate(Mat4(1.0f), h->position + Vec3(0, 0.05f, 0));
+    DrawItem opening;
+    opening.mesh = disc;
+    opening.program = flat;
+    opening.model = glm::scale(at, Vec3(h->radius * 2, 1, h->radius * 2));
+    opening.color = Vec4(Vec3(ToVec4(h->pitColor)), 0.6f);
+    DrawItem rim = opening;
+    rim.mesh = RingMesh(std::max(h->rimWidth / h->radius, 0.08f));
+    rim.model = glm::scale(at, Vec3(h->radius, 1, h->radius));
+    rim.color = Vec4(Vec3(ToVec4(h->rimColor)), 0.95f);
+    parts.push_back(opening);
+    parts.push_back(rim);
+  }
+  if (parts.empty()) return;
+  std::vector<const DrawItem*> list;
+  for (const DrawItem& p : parts) list.push_back(&p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawBatches(list, nullptr);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+}
+
 void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -618,6 +668,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glStencilMask(0xFF);
   if (!visibleHoles.empty()) DrawPits(v, visibleHoles);
   DrawItems(transparent, v, true);
+  if (!visibleHoles.empty()) DrawHiddenOpenings(visibleHoles);
   scenePass = nullptr;
   glDisable(GL_CULL_FACE);
 }

@@ -44,24 +44,28 @@ void ArenaBot::Update() {
   data.power = 1;
   data.x = std::cos(data.radians);
   data.y = std::sin(data.radians);
-  // A thumb on the play screen's stick, when that screen is up: the screen,
-  // above the rules, hears it as it hears a player's thumb.
-  vorn::EventControl::Dispatch(this, EventMesg::Game_BotSteer);
-  player->OnJoystickMove(data);
+  // Through the play screen when it is up, as a thumb on its stick would:
+  // the screen, above the rules, hears it on the bus.
+  BotThumb thumb{data};
+  vorn::EventControl::Dispatch(this, EventMesg::Game_BotSteer, &thumb);
+  if (!thumb.taken) player->OnJoystickMove(data);
 }
 
-Vec3 ArenaBot::ChooseHeading(const Player& player) const {
+Vec3 ArenaBot::ChooseHeading(const Player& player) {
   const Vec3 me = Flat(player.transform().position());
   Vec3 heading = Flee(player);
   Vec3 target;
   if (glm::length(heading) < 1e-5f) {
     if (Hunt(player, target) || NearestBuilding(player, target)) {
       heading = Normalized(Flat(target) - me);
+    } else if (glm::length(lastHeading_) > 1e-5f) {
+      heading = lastHeading_;  // nothing in sight: on the way it was going, to find more
     } else {
-      heading = Normalized(-me);  // nothing near: towards the middle of the city
+      heading = Normalized(-me);  // and at first towards the middle of the city
     }
   }
-  return AwayFromEdge(player, heading);
+  lastHeading_ = AwayFromEdge(player, heading);
+  return lastHeading_;
 }
 
 // Away from every larger hole whose opening could reach it soon, the nearest weighing most.
@@ -81,7 +85,7 @@ Vec3 ArenaBot::Flee(const Player& player) {
 
 bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
-  float best = HuntDistance;
+  float best = HuntDistance + player.HoleRadius;
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();

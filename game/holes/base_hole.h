@@ -11,8 +11,9 @@
 #include "game/world/city_hole.h"
 
 namespace engine {
+class Camera;
 class Image;
-}
+}  // namespace engine
 
 namespace sinkhole {
 
@@ -51,9 +52,14 @@ class BaseHole : public CityHole {
   float ScreenEulerAngles = 0;  // bearing from the player's hole, 0-360, set off screen
   bool IsInScreen = false;
   engine::Ref<BaseHole> AttackPlayer;  // who swallowed this hole last
+  // In a royale, where a swallowed hole stays swallowed: the how-manieth
+  // hole of the match to fall; 0 while it is still in.
+  int FallOrder = 0;
 
   // Told of every swallow of a match (the arena's director keeps the feed).
   static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
+  // Told of every level a hole reaches (the director times the match's growth).
+  static inline std::function<void(BaseHole& hole)> OnLevelUp;
 
   // Seconds after coming back during which the hole that swallowed this one
   // leaves it alone, so that it gets a fair chance to grow again.
@@ -66,6 +72,7 @@ class BaseHole : public CityHole {
 
   void OnCreate() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   void SetLayer(int layer);
@@ -79,11 +86,27 @@ class BaseHole : public CityHole {
   // swallowed (just back), nor during its grace after `hunter` swallowed it.
   bool FairGameFor(const BaseHole& hunter) const;
   virtual void Dead();
+  // Where the hole is on screen now (ScreenPosition, ScreenEulerAngles,
+  // IsInScreen); the play screen asks it of every hole at the moment it
+  // draws them, so that nothing it shows lags behind.
+  void UpdateScreenIndicator();
+
+  // The camera the player sees the arena through.
+  static const engine::Camera* SceneCamera();
+
+  // The crown's width on screen, in fractions of the screen's width, whatever
+  // the size of the opening it sits on.
+  static constexpr float CrownLeast = 0.07f, CrownMost = 0.14f;
 
  protected:
-  void UpdateScreenIndicator();
+  void FitCrown();
   void KeepInsideArena();
   void ShowAlive(bool alive);
+
+ private:
+  // The crown's pose in the hole template, for an opening of diameter one.
+  engine::Vec3 crownAt_{0, 0, 0};
+  float crownScale_ = 1;
 };
 
 }  // namespace sinkhole

@@ -4,11 +4,13 @@
 #include <sstream>
 
 #include "engine/assets/asset.h"
+#include "engine/scene/hole_opening.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
 #include "game/holes/player.h"
 #include "game/holes/robot.h"
+#include "game/state/common_data.h"
 #include "game/state/layer_mgr.h"
 
 namespace sinkhole {
@@ -81,6 +83,10 @@ Player* PlayerPool::LoadPlayer(const engine::Vec3& position, const std::string& 
   if (!player) return nullptr;
   CityHole::PlayersHole = player;
   player->object().SetName("Player");
+  // The player always sees where their own opening is, buildings or not.
+  if (auto* opening = player->TrHole ? player->TrHole->GetComponent<engine::HoleOpening>() : nullptr) {
+    opening->seenThrough = true;
+  }
   player->transform().SetPosition(position);
   player->SetLayer(LayerMgr::Player);
   PlayerBuffer.emplace_back(player);
@@ -120,7 +126,17 @@ void PlayerPool::LoadRobots(int /*mode*/, const std::vector<std::string>& infoSt
 std::vector<Ref<BaseHole>>& PlayerPool::GetSortPlayers() {
   std::erase_if(PlayerBuffer, [](const Ref<BaseHole>& h) { return !h; });
   PlayerSort(PlayerBuffer);
+  if (CommonData::GameMode == 3) RoyaleSort(PlayerBuffer);
   return PlayerBuffer;
+}
+
+// Whoever outlasts another ranks above it, whatever their scores.
+void PlayerPool::RoyaleSort(std::vector<Ref<BaseHole>>& list) {
+  const auto fall = [](const Ref<BaseHole>& h) { return h ? h->FallOrder : 0; };
+  const auto fallen =
+      std::stable_partition(list.begin(), list.end(), [&](const Ref<BaseHole>& h) { return fall(h) == 0; });
+  std::stable_sort(fallen, list.end(),
+                   [&](const Ref<BaseHole>& a, const Ref<BaseHole>& b) { return fall(a) > fall(b); });
 }
 
 // This exact exchange pattern decides the order of equal scores.

@@ -44,8 +44,11 @@ class PlayerPool {
   template <class T>
   static T* RoleLoader(const std::string& infoStr);
 
+  // By score; in a royale the holes still in by score, then the swallowed,
+  // the last to fall first.
   static std::vector<engine::Ref<BaseHole>>& GetSortPlayers();
   static void PlayerSort(std::vector<engine::Ref<BaseHole>>& list);
+  static void RoyaleSort(std::vector<engine::Ref<BaseHole>>& list);
   static int GetPlayerRank();
   static Robot* GetFirstRobot();
   // Destroys the arena's holes; the level hole stays.

@@ -8,11 +8,17 @@
 #include "framework/core/event.h"
 #include "game/arena/arena_bot.h"
 #include "game/arena/arena_director.h"
+#include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/match/scene_mgr.h"
 #include "game/state/common_data.h"
+#include "game/world/base_building.h"
+#include "game/world/scene_tools.h"
 
 namespace sinkhole {
+namespace {
+double Hundredths(double seconds) { return std::round(seconds * 100) / 100; }
+}  // namespace
 
 void ArenaRun::OnCreate() { object().MarkPersistent(); }
 
@@ -37,6 +43,7 @@ void ArenaRun::Update() {
     return;
   }
   if (finished_) return;
+  if (!cityLeft_ && ArenaDirector::Instance()->SecondsPlayed() >= CityLookSecond) cityLeft_ = LookAtCity();
   PrintSwallows();
   if (ArenaDirector::Instance()->phase() == ArenaDirector::Phase::Over) Finish();
 }
@@ -66,6 +73,23 @@ void ArenaRun::Finish() {
   if (!withScreens) director->Leave();
 }
 
+ArenaRun::CityLeft ArenaRun::LookAtCity() {
+  CityLeft left;
+  const Player* player = PlayerPool::Player();
+  if (!player) return left;
+  left.playerLevel = player->RoleLevel;
+  for (const engine::Ref<BaseBuilding>& ref : SceneTools::Buildings) {
+    const BaseBuilding* b = ref.get();
+    // Sunk below the ground it is on its way into a hole.
+    if (!b || !b->object().activeInHierarchy() || b->transform().position().y < -0.5f) continue;
+    ++left.standing;
+    if (b->EateSize <= player->HoleRadius) continue;
+    ++left.outOfReach;
+    left.outOfReachPoints += b->Score;
+  }
+  return left;
+}
+
 std::string ArenaRun::ReportJson() const {
   const ArenaDirector* director = ArenaDirector::Instance();
   // A run cut short reports the ranking as it stands.
@@ -83,16 +107,30 @@ std::string ArenaRun::ReportJson() const {
     e["score"] = s.score;
     e["level"] = s.level;
     e["kills"] = s.kills;
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (double second : director->LevelSeconds(s.name)) levels.push_back(Hundredths(second));
+    e["levels"] = levels;
     ranking.push_back(e);
   }
   j["ranking"] = ranking;
   j["place"] = over ? director->PlayerPlace() : PlayerPool::GetPlayerRank() + 1;
-  j["seconds"] = std::round(static_cast<double>(director->SecondsPlayed()) * 100) / 100;
+  j["length"] = Hundredths(director->Length());
+  j["seconds"] = Hundredths(director->SecondsPlayed());
   j["frames"] = director->FramesPlayed();
   // Who swallowed whom, in order: how often one hole took the same other.
   nlohmann::ordered_json swallows = nlohmann::ordered_json::array();
-  for (const auto& s : director->Swallows()) swallows.push_back({{"hunter", s.hunter}, {"prey", s.prey}});
+  for (const auto& s : director->Swallows()) {
+    swallows.push_back({{"hunter", s.hunter}, {"prey", s.prey}, {"second", Hundredths(s.second)}});
+  }
   j["swallows"] = swallows;
+  if (cityLeft_) {
+    j["city_at_60_s"] = {{"player_level", cityLeft_->playerLevel},
+                         {"standing", cityLeft_->standing},
+                         {"out_of_reach", cityLeft_->outOfReach},
+                         {"out_of_reach_points", cityLeft_->outOfReachPoints}};
+  } else {
+    j["city_at_60_s"] = nullptr;
+  }
   return j.dump();
 }
 

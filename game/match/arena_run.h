@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -29,14 +30,28 @@ class ArenaRun final : public engine::Component {
   void OnCreate() override;
   void Update() override;
 
+  // What the city still held a minute into the match: the player's level,
+  // the things left standing, and those wider than the player's opening.
+  struct CityLeft {
+    int playerLevel = 0;
+    int standing = 0;
+    int outOfReach = 0;
+    int outOfReachPoints = 0;
+  };
+  static constexpr double CityLookSecond = 60;
+  static CityLeft LookAtCity();
+
   // {"kind", "GameMode", "holes", "ranking": [{"name", "score", "level",
-  // "kills"}], "place", "seconds", "frames", "swallows": [{"hunter", "prey"}]}
+  // "kills", "levels": [second of level 2, 3 ...]}], "place", "length", "seconds",
+  // "frames", "swallows": [{"hunter", "prey", "second"}], "city_at_60_s":
+  // {"player_level", "standing", "out_of_reach", "out_of_reach_points"} or null}
   std::string ReportJson() const;
 
  private:
   void Begin();
   void PrintSwallows();
   void Finish();
+  std::optional<CityLeft> cityLeft_;
   bool started_ = false;
   bool finished_ = false;
   size_t printed_ = 0;

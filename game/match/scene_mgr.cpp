@@ -270,23 +270,22 @@ void SceneMgr::ShowArena(bool arena) {
   cityUsed_ = cityUsed_ || arena;
   if (SceneObject* city = LevelObj.get()) city->SetActive(arena);
   if (SceneObject* map = MapObj.get()) map->SetActive(!arena);
-  FadeTowersLighter(arena);
+  CutTowersOpen(arena);
   if (GKPlayer* level = gkPlayer.get()) level->object().SetActive(!arena);
 }
 
-// The city's towers are tall and near the camera: faded as lightly as the
-// track's blocks, one in the way would veil half the screen.
-void SceneMgr::FadeTowersLighter(bool arena) {
+// The city's towers are tall and near the camera: faded whole, one in the
+// way would veil a third of the screen. In the arena what is in the way is
+// cut open about the hole instead and keeps its look elsewhere.
+void SceneMgr::CutTowersOpen(bool arena) {
   FollowCamera* rig = FollowCameraRig.get();
   engine::Camera* camera = rig ? rig->SceneCamera() : nullptr;
   auto* fader = camera ? camera->object().GetComponent<SCameraTransparent>() : nullptr;
   if (!fader) return;
-  if (arena) {
-    levelFadeAlpha_ = fader->color.a;
-    fader->color.a = kArenaFadeAlpha;
-  } else {
-    fader->color.a = levelFadeAlpha_;
-  }
+  // Off and on again: what is faded one way gets its look back first.
+  fader->SetEnabled(false);
+  fader->CutWindow = arena;
+  fader->SetEnabled(true);
 }
 
 // A match eats the city; the next one gets it whole again.

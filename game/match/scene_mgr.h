@@ -68,9 +68,7 @@ class SceneMgr final : public vorn::SceneSingleton<SceneMgr> {
  private:
   void ShowArena(bool arena);
   void RebuildCity();
-  void FadeTowersLighter(bool arena);
-  static constexpr float kArenaFadeAlpha = 0.1f;
-  float levelFadeAlpha_ = 0.24f;
+  void CutTowersOpen(bool arena);
   void LoadRivals(const std::vector<std::string>& texts);
   bool inArena_ = false;
   bool cityUsed_ = false;

@@ -2,6 +2,7 @@
 
 #include "framework/core/event.h"
 #include "framework/ui/ui_panel.h"
+#include "game/arena/arena_bot.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
@@ -42,10 +43,13 @@ void RunScreens::ShowLevel() {
 
 void RunScreens::ShowArena() { UiArenaPlayPanel::Open(); }
 
-void RunScreens::BotSteer() {
+void RunScreens::BotSteer(BotThumb* thumb) {
+  if (!thumb) return;
   vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
   auto* hud = win ? win->GetChildPanel<UiArenaPlayPanel>() : nullptr;
-  if (hud && hud->object().activeInHierarchy()) hud->HideHint();
+  if (!hud || !hud->object().activeInHierarchy()) return;
+  hud->OnJoystickMove(thumb->data);
+  thumb->taken = true;
 }
 
 }  // namespace sinkhole

@@ -17,6 +17,10 @@ class UiExitTipsPanel final : public UiPromptPanel {
   static void Open();
   // The back key: opens the prompt, or closes it when it is already up.
   static void Toggle();
+  // The prompt is up.
+  static bool IsUp();
+  // Saves the record and asks the app to end.
+  static void Quit();
   // The player confirmed: the record is saved and the app should end.
   static bool QuitRequested() { return quitRequested_; }
   static void ClearQuitRequest() { quitRequested_ = false; }
@@ -25,7 +29,8 @@ class UiExitTipsPanel final : public UiPromptPanel {
   static inline bool quitRequested_ = false;
 };
 
-// Watches the back key (Esc on the desktop) and toggles the exit prompt.
+// Watches the back key (Esc on the desktop): it pauses an arena match in
+// play, and otherwise toggles the exit prompt.
 class BackKeyWatcher final : public engine::Component {
  public:
   void Update() override;

@@ -102,13 +102,20 @@ void UiMenuPanel::Show() {
   VornAdManager::Instance()->ShowBanner();
 }
 
+namespace {
+// Where each group waits while the menu is away.
+std::vector<std::pair<SceneObject*, Vec3>> Away(const UiMenuPanel& menu) {
+  return {
+      {menu.TrLeftTop.get(), {0, 200, 0}},  {menu.TrRightTop.get(), {0, 200, 0}},
+      {menu.TrRight.get(), {200, 0, 0}},    {menu.TrLeft.get(), {-200, 0, 0}},
+      {menu.TrBottom.get(), {0, -1000, 0}}, {menu.TrTitle.get(), {0, 400, 0}},
+  };
+}
+}  // namespace
+
 void UiMenuPanel::Hide() {
   shown_ = false;
-  const std::pair<SceneObject*, Vec3> slides[] = {
-      {TrLeftTop.get(), {0, 200, 0}}, {TrRightTop.get(), {0, 200, 0}}, {TrRight.get(), {200, 0, 0}},
-      {TrLeft.get(), {-200, 0, 0}},   {TrBottom.get(), {0, -1000, 0}}, {TrTitle.get(), {0, 400, 0}},
-  };
-  for (const auto& [group, to] : slides) {
+  for (const auto& [group, to] : Away(*this)) {
     if (!group) continue;
     engine::tween::Kill(*group);
     engine::tween::LocalMove(*group, to, ATIME).SetEase(engine::Ease::InCirc);
@@ -141,6 +148,21 @@ void UiMenuPanel::KeepPromotionClear() {
       promotion->CloseBanner();
     }
   }
+}
+
+void UiMenuPanel::HideAtOnce() {
+  shown_ = false;
+  for (const auto& [group, to] : Away(*this)) {
+    if (!group) continue;
+    engine::tween::Kill(*group);
+    group->transform().SetLocalPosition(to);
+  }
+  VornAdManager::Instance()->HideVideo();
+}
+
+void UiMenuPanel::ShowAgain() {
+  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
+  if (auto* menu = win ? win->GetChildPanel<UiMenuPanel>() : nullptr) menu->Show();
 }
 
 void UiMenuPanel::BtnClick(SceneObject* btn) {

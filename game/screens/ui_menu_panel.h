@@ -26,6 +26,11 @@ class UiMenuPanel final : public vorn::UiPanel {
   void Show() override;
   // The panel stays active: only its groups slide away.
   void Hide() override;
+  // The groups are gone this very frame: the arena takes the whole screen
+  // at once, with nothing of the menu sliding over it.
+  void HideAtOnce();
+  // The menu on the window layer, shown again (after a match).
+  static void ShowAgain();
   void BtnClick(engine::SceneObject* btn) override;
   // "SkinShopClosed": back from the shop.
   void OnSkinShopClosed();

@@ -35,7 +35,7 @@ struct CommonData {
   static constexpr float MoveSpeed = 10;
   static constexpr float RadiusGrowthFactor = 2;
   static constexpr float SpeedGrowthFactor = 0.5f;
-  static constexpr float EateDistance = 30;
+  static constexpr float EateDistance = 10;
   static constexpr float ReviveTime = 3;
   static constexpr float GKSpeed = 0.25f;
   static constexpr float GKHSpeed = 0.25f;
@@ -85,7 +85,8 @@ struct EventMesg {
   static constexpr const char* Game_RunLeaveMenu = "RunLeaveMenu";
   static constexpr const char* Game_RunShowLevel = "RunShowLevel";
   static constexpr const char* Game_RunShowArena = "RunShowArena";
-  // ...and the arena's bot has its thumb on the stick: the play screen's hint goes.
+  // ...and the arena's bot has its thumb on the stick (a BotThumb*): the
+  // play screen, when up, takes it as a player's thumb.
   static constexpr const char* Game_BotSteer = "BotSteer";
   // From one screen to another below it: the skin shop closed, the menu comes back.
   static constexpr const char* Game_SkinShopClosed = "SkinShopClosed";

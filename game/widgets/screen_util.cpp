@@ -1,11 +1,13 @@
 #include "game/widgets/screen_util.h"
 
+#include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
 #include "game/state/common_data.h"
+#include "presentation/language/mul_language.h"
 #include "presentation/sound/s_sound_manager.h"
 
 namespace sinkhole {
@@ -35,6 +37,44 @@ void SetText(engine::Text* label, const std::string& text) {
 
 void SetActive(engine::SceneObject* o, bool active) {
   if (o) o->SetActive(active);
+}
+
+void WriteText(engine::Text* label, const std::string& text) {
+  if (label && label->text != text) label->text = text;
+}
+
+void WriteChildText(engine::SceneObject* o, std::string_view child, const std::string& text) {
+  engine::SceneObject* c = o ? o->FindChild(child) : nullptr;
+  if (c) WriteText(c->GetComponent<engine::Text>(), text);
+}
+
+void WriteActive(engine::SceneObject* o, bool active) {
+  if (o && o->activeSelf() != active) o->SetActive(active);
+}
+
+void WriteColor(engine::SceneObject* o, const engine::Color& color) {
+  auto* g = o ? o->GetComponent<engine::Graphic>() : nullptr;
+  if (g && !(g->color == color)) g->color = color;
+}
+
+void WriteChildColor(engine::SceneObject* o, std::string_view child, const engine::Color& color) {
+  WriteColor(o ? o->FindChild(child) : nullptr, color);
+}
+
+std::string LevelText(int level) {
+  return MulLanguage::GetStr({"等级 ", "Lv ", "Lv "}) + std::to_string(level);
+}
+
+std::string PlaceText(int place) {
+  if (MulLanguage::IsChinese()) return "第" + std::to_string(place) + "名";
+  if (MulLanguage::IsJapan()) return std::to_string(place) + "位";
+  const int tens = place % 100, ones = place % 10;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                       : ones == 1                ? "st"
+                       : ones == 2                ? "nd"
+                       : ones == 3                ? "rd"
+                                                  : "th";
+  return std::to_string(place) + suffix;
 }
 
 void PlayClickSound() { SSoundManager::PlayOnce(ClipsManager::btnClip); }

@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
 class Image;
 class Text;
+class World;
 }  // namespace engine
 
 namespace sinkhole {
@@ -21,6 +23,20 @@ engine::Image* ChildImage(engine::SceneObject& root, std::string_view name);
 
 void SetText(engine::Text* label, const std::string& text);
 void SetActive(engine::SceneObject* o, bool active);
+// For what a screen rewrites every frame: a text is drawn anew whenever it
+// changes, and a switch or a colour set again still costs its update, so
+// only what differs is written.
+void WriteText(engine::Text* label, const std::string& text);
+void WriteChildText(engine::SceneObject* o, std::string_view child, const std::string& text);
+void WriteActive(engine::SceneObject* o, bool active);
+void WriteColor(engine::SceneObject* o, const engine::Color& color);
+void WriteChildColor(engine::SceneObject* o, std::string_view child, const engine::Color& color);
+
+// "Lv 7" in the player's language.
+std::string LevelText(int level);
+
+// "1st", "第1名", "1位".
+std::string PlaceText(int place);
 
 // The click sound every game panel plays before a button's action.
 void PlayClickSound();

@@ -73,6 +73,8 @@ void BaseBuilding::Pull(const CityHole& hole, float /*dt*/) {
   const Vec3 p = transform().position();
   const float d = glm::distance(Vec3(p.x, 0, p.z), hole.transform().position());
   if (d <= hole.HoleRadius * 0.5f + 0.05f * hole.MoveSpeed) {
+    // A walker's body is off while its legs carry it: the hole has it now.
+    if (!body->enabled()) body->SetEnabled(true);
     const float m = body->mass();
     body->AddForce(Vec3(0, -1, 0) * 400.0f * m * std::sqrt(m));
   } else {
@@ -95,7 +97,7 @@ void BaseBuilding::OnDisable() {
   if (!hole || _isDestroy || !CommonData::GameStart) return;
   hole->AddScore(Score);
   Hole.reset();
-  if (CommonData::GameMode != 3) return;
+  if (CommonData::GameMode != 3 || !ReturnsByItself || EateSize > ReturnsUpTo) return;
   engine::Ref<BaseBuilding> self(this);
   vorn::SceneExtend::Invoke(&object(), ReturnDelay, [self] {
     if (BaseBuilding* b = self.get()) b->ComeBack();
@@ -103,11 +105,18 @@ void BaseBuilding::OnDisable() {
 }
 
 void BaseBuilding::ComeBack() {
-  object().SetLayer(LayerMgr::Building);
   transform().SetPosition(_orignPosition);
   transform().SetLocalEulerAngles(_orignAngles);
   object().SetActive(true);
   if (engine::Rigidbody* body = Rigbody.get()) body->SetKinematic(true);
+  BackInTheCity();
+}
+
+void BaseBuilding::BackInTheCity() {
+  object().SetLayer(LayerMgr::Building);
+  Hole.reset();
+  IsCouldEated = false;
+  curTime = 0;
   SceneTools::AddBuilding(*this);
 }
 

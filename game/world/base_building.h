@@ -32,14 +32,28 @@ class BaseBuilding final : public engine::Component {
   engine::Vec3 _orignPosition{0, 0, 0};
   engine::Vec3 _orignAngles{0, 0, 0};
 
-  // Seconds a building swallowed in a match of mode 3 takes to come back.
-  static constexpr float ReturnDelay = 10;
+  // In a match of mode 3 a small thing swallowed is back in its place after
+  // ReturnDelay; a walker is not: its spawner brings it back.
+  bool ReturnsByItself = true;
+
+  // What comes back in a match of mode 3, and when: the small things of the
+  // streets (people, props, trees, small cars: up to a level-2 opening), so
+  // that the streets stay alive for a small hole. Buildings and the rest
+  // stay eaten: a city that came back whole every few seconds would feed
+  // every hole still in to the top level by the middle of the match, and
+  // holes of one level never swallow each other.
+  static constexpr float ReturnsUpTo = 3;
+  static constexpr float ReturnDelay = 20;
 
   void OnCreate() override;
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+  // Back in the city as a free building, on the buildings' layer, held by
+  // no hole and listed again.
+  void BackInTheCity();
 
  private:
   friend class SceneTools;
