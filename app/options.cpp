@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 #include "services/promotion/ad_config.h"
 
 namespace sinkhole {

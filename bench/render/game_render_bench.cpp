@@ -42,11 +42,11 @@
 #include "engine/scene/render_components.h"
 #include "framework/ui/ui_panel.h"
 #include "game/autoplay/auto_play.h"
-#include "game/boot.h"
-#include "game/flow/common_data.h"
+#include "game/flow/boot.h"
 #include "game/holes/follow_camera.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_splash_panel.h"
+#include "game/state/common_data.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -29,9 +29,9 @@
 #include "engine/platform/random.h"
 #include "engine/render/offscreen.h"
 #include "engine/time/paced_runner.h"
-#include "game/boot.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/level/level_run.h"
+#include "game/flow/boot.h"
+#include "game/match/level_run.h"
+#include "game/state/local_data_mgr.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -2,11 +2,20 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "framework/ui/joystick.h"
 
 namespace sinkhole {
 
 class BaseHole;
 class Player;
+
+// What "BotSteer" carries: the bot's push on the stick, and whether the play
+// screen took it, as it takes a player's thumb (and then the screen decides
+// where the hole goes); a push nobody took the bot gives the hole itself.
+struct BotThumb {
+  vorn::JoystickData data;
+  bool taken = false;
+};
 
 // Plays the player's hole in an arena match through the stick's callback, as
 // a thumb would: runs from larger holes close by, hunts smaller ones in

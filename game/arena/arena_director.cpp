@@ -7,10 +7,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/random.h"
 #include "framework/core/log.h"
-#include "game/flow/common_data.h"
 #include "game/holes/base_hole.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/state/common_data.h"
 #include "presentation/language/mul_language.h"
 
 namespace sinkhole {

@@ -4,9 +4,9 @@
 #include "engine/scene/render_components.h"
 #include "framework/core/log.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/flow/scene_mgr.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
+#include "game/state/local_data_mgr.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
 

@@ -14,13 +14,12 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/holes/role_trigger.h"
-#include "game/skins/skin_effect.h"
+#include "game/holes/skin_effect.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 
 namespace sinkhole {
 
@@ -184,8 +183,9 @@ void BaseHole::AddSkin(const std::string& skinStr, const std::string& skinName,
   if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(0);
   if (effectName.empty()) return;
   auto effectTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Effects/" + effectName);
-  SceneObject* canvas = SceneMgr::Exists() ? SceneMgr::Instance()->SceneCanvas.get() : nullptr;
-  SceneObject* effect = SE::CreateLocalChildByTemplate(canvas, effectTemplate);
+  // The trail lies on the playing field beside the hole, not on it: the parent
+  // of every hole is the match controller's scene canvas.
+  SceneObject* effect = SE::CreateLocalChildByTemplate(PlayerPool::TrParent.get(), effectTemplate);
   if (!effect) return;
   Effect = effect;
   effect->transform().SetPosition({0, 0.06f, 0});

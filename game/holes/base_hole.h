@@ -8,6 +8,7 @@
 #include "engine/assets/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/world/city_hole.h"
 
 namespace engine {
 class Camera;
@@ -22,18 +23,15 @@ class BaseBuilding;
 // experience and level, the growth of opening and speed, the skin, the
 // physics layer, the crown, the screen indicator, the arena's edge, and being
 // swallowed and coming back. Lives on an empty "Role" object whose child is
-// the hole template's copy (TrModel).
-class BaseHole : public engine::Component {
+// the hole template's copy (TrModel). Its level, speed and opening
+// (RoleLevel, MoveSpeed, HoleRadius) are what the city sees of it (CityHole).
+class BaseHole : public CityHole {
  public:
   std::string SkinStr;
   engine::Color SkinColor;
   std::string RoleName;
-  int RoleLevel = 1;
-  float MoveSpeed = 10;
   int Score = 0;
   int Layer = 0;
-  // The uniform scale of TrModel: the opening's diameter in world units.
-  float HoleRadius = 1.5f;
   int KillCount = 0;
   engine::Ref<engine::SceneObject> TrModel;
   engine::Ref<engine::SceneObject> TrHole;  // "BlackHole": the visible opening
@@ -78,7 +76,7 @@ class BaseHole : public engine::Component {
   void OnDestroy() override;
 
   void SetLayer(int layer);
-  virtual void AddScore(int score);
+  void AddScore(int score) override;
   virtual void UpLevel();
   void AddSkin(const std::string& skinStr, const std::string& skinName, const std::string& effectName);
   void AddTrigger();

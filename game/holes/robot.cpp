@@ -7,9 +7,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/random.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/state/common_data.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 

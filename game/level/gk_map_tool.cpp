@@ -12,11 +12,11 @@
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_building.h"
 #include "game/level/gk_player.h"
 #include "game/level/paizi.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 

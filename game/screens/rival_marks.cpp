@@ -11,7 +11,7 @@
 #include "framework/resources/sresources.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 
 namespace sinkhole {
 

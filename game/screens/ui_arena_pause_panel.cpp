@@ -3,9 +3,9 @@
 #include "engine/core/world.h"
 #include "framework/core/scene_extend.h"
 #include "game/arena/arena_director.h"
-#include "game/screens/screen_util.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_exit_tips_panel.h"
+#include "game/widgets/screen_util.h"
 
 namespace sinkhole {
 

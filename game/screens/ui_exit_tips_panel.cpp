@@ -4,9 +4,9 @@
 #include "engine/input/input.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/screens/screen_util.h"
 #include "game/screens/ui_arena_pause_panel.h"
+#include "game/state/local_data_mgr.h"
+#include "game/widgets/screen_util.h"
 
 namespace sinkhole {
 

@@ -6,13 +6,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/screens/screen_util.h"
+#include "framework/core/event.h"
+#include "game/match/scene_mgr.h"
 #include "game/screens/ui_arena_result_panel.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_setting_panel.h"
 #include "game/skins/ui_skin_panel.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/language/mul_language.h"
 #include "services/promotion/ui_banner_panel.h"
 #include "services/services.h"
@@ -61,6 +62,19 @@ void UiMenuPanel::OnCreate() {
   Lab_Coin = ChildText(root, "Lab_Coin");
   Lab_Level = ChildText(root, "Lab_Level");
   UMManager::Event(UMEvent::Login);
+  vorn::EventControl::AddListener(this, EventMesg::Game_SkinShopClosed,
+                                  vorn::Handler(this, &UiMenuPanel::OnSkinShopClosed));
+}
+
+void UiMenuPanel::OnDestroy() {
+  UiPanel::OnDestroy();
+  vorn::EventControl::RemvoeListener(this);
+}
+
+// The menu cached on the window layer is the one the shop went back to.
+void UiMenuPanel::OnSkinShopClosed() {
+  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
+  if (win && win->GetChildPanel<UiMenuPanel>() == this) Show();
 }
 
 void UiMenuPanel::Show() {

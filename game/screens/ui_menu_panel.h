@@ -22,6 +22,7 @@ class UiMenuPanel final : public vorn::UiPanel {
   engine::Ref<engine::Text> Lab_Level;  // the level the start button plays
 
   void OnCreate() override;
+  void OnDestroy() override;
   void Show() override;
   // The panel stays active: only its groups slide away.
   void Hide() override;
@@ -31,6 +32,8 @@ class UiMenuPanel final : public vorn::UiPanel {
   // The menu on the window layer, shown again (after a match).
   static void ShowAgain();
   void BtnClick(engine::SceneObject* btn) override;
+  // "SkinShopClosed": back from the shop.
+  void OnSkinShopClosed();
 
   // The groups are in (or sliding in): the buttons take presses.
   bool shownState() const { return shown_; }

@@ -2,7 +2,7 @@
 
 #include "engine/ui/text.h"
 #include "framework/core/scene_extend.h"
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/language/mul_language.h"
 
 namespace sinkhole {

@@ -1,7 +1,7 @@
 #include "game/screens/ui_prompt_panel.h"
 
 #include "engine/core/world.h"
-#include "game/flow/common_data.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 

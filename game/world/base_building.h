@@ -10,7 +10,7 @@ class Rigidbody;
 
 namespace sinkhole {
 
-class BaseHole;
+class CityHole;
 
 // A swallowable object of the city: measures its box collider for its size
 // and points, rests on the ground as a physics body and, once a hole has
@@ -18,7 +18,7 @@ class BaseHole;
 // sight it switches itself off and pays its points to that hole.
 class BaseBuilding final : public engine::Component {
  public:
-  engine::Ref<BaseHole> Hole;
+  engine::Ref<CityHole> Hole;
   engine::Ref<engine::BoxCollider> BCollider;
   engine::Ref<engine::Rigidbody> Rigbody;
   int Score = 1;
@@ -58,7 +58,7 @@ class BaseBuilding final : public engine::Component {
  private:
   friend class SceneTools;
   void SwitchShadowsOffForGood();
-  void Pull(const BaseHole& hole, float dt);
+  void Pull(const CityHole& hole, float dt);
   void ComeBack();
   bool registered_ = false;  // listed in SceneTools::Buildings
   bool settle_ = false;      // put the body to sleep on the next update

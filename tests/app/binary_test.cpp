@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/platform/data_folder.h"
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 #include "nlohmann/json.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/time/paced_runner.h"
 #include "engine/time/tick_clock.h"
-#include "game/arena/arena_run.h"
+#include "game/match/arena_run.h"
 
 namespace {
 

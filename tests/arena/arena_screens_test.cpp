@@ -213,6 +213,34 @@ TEST_F(ArenaScreens, ArrowKeysSteerThroughTheStick) {
   EXPECT_NEAR(moved.x, 0, 1e-3);
 }
 
+TEST_F(ArenaScreens, TheBotSteersThroughThePlayScreenAndAFallenHoleGoesNowhere) {
+  FromMenuInto("Btn_Royale");
+  Seconds(3.2);
+  ASSERT_TRUE(CommonData::GameStart);
+  sinkhole::UiArenaPlayPanel* hud = ArenaHud();
+  ASSERT_TRUE(hud->TrHint->activeSelf()) << "the hint waits for the first touch";
+  for (const auto& ref : PlayerPool::PlayerBuffer) {
+    if (ref.get() != PlayerPool::Player()) ref->MoveSpeed = 0;  // no rival comes for the player
+  }
+  engine::SceneObject::Create("Bot", nullptr)->AddComponent<sinkhole::ArenaBot>();
+  sinkhole::Player* player = PlayerPool::Player();
+  const engine::Vec3 start = player->transform().position();
+  Seconds(1);
+  EXPECT_FALSE(hud->TrHint->activeSelf()) << "the bot's thumb took the hint away as a player's does";
+  EXPECT_GT(glm::length(player->transform().position() - start), 1);
+  // Swallowed out of the royale: the screen takes the stick away, and the
+  // bot's pushes move the hole no more.
+  sinkhole::BaseHole* hunter = PlayerPool::PlayerBuffer[0].get() == player
+                                   ? PlayerPool::PlayerBuffer[1].get()
+                                   : PlayerPool::PlayerBuffer[0].get();
+  hunter->KillRole(*player);
+  Frames(2);
+  ASSERT_TRUE(player->IsDead);
+  const engine::Vec3 fell = player->transform().position();
+  Seconds(1);
+  EXPECT_EQ(player->transform().position(), fell);
+}
+
 }  // namespace
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using sinkhole::UserData;

@@ -10,7 +10,7 @@
 #include "bundled_game.h"
 #include "engine/platform/notice.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 
 namespace {
 

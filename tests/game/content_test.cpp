@@ -4,7 +4,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/template_error.h"
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
 #include "game_fixture.h"
 
 namespace {

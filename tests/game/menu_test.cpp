@@ -1,8 +1,8 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_util.h"
 #include "game/screens/ui_splash_panel.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "screens_fixture.h"
 

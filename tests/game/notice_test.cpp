@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/ui/text.h"
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 #include "screens_fixture.h"
 
 namespace {

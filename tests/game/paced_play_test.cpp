@@ -4,7 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/time/paced_runner.h"
 #include "engine/time/tick_clock.h"
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
 #include "screens_fixture.h"
 
 namespace {

@@ -80,8 +80,8 @@ TEST_F(Sound, AnEffectKeepsItsOwnShareOfTheVolumeThroughMuting) {
 
 }  // namespace
 
-#include "game/flow/common_data.h"
 #include "game/level/gk_player.h"
+#include "game/state/common_data.h"
 #include "presentation/sound/swallow_pop.h"
 
 namespace {

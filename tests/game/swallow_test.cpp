@@ -5,8 +5,8 @@
 #include "engine/nav/nav_components.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/role_trigger.h"
+#include "game/state/layer_mgr.h"
 #include "game/world/base_role.h"
 #include "game/world/npc_spawner.h"
 

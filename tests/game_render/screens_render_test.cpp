@@ -19,8 +19,8 @@
 #include "game/level/gk_map_tool.h"
 #include "game/level/level_bot.h"
 #include "game/level/paizi.h"
-#include "game/screens/screen_util.h"
 #include "game/screens_fixture.h"
+#include "game/widgets/screen_util.h"
 #include "game_render/drawn_game.h"
 #include "presentation/scenes/show_fps.h"
 

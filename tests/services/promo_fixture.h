@@ -13,7 +13,7 @@
 #include "engine/platform/android_bridge.h"
 #include "engine/platform/url_opener.h"
 #include "framework/ui/ui_manager.h"
-#include "game/game_components.h"
+#include "game/flow/game_components.h"
 #include "game/screens_fixture.h"
 #include "services/promotion/s_download_helper.h"
 #include "services/promotion/vorn_ad_manager.h"

@@ -1,4 +1,4 @@
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,14 +7,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "framework/core/event.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/level_bot.h"
-#include "framework/ui/ui_panel.h"
-#include "game/screens/ui_gk_play_panel.h"
-#include "game/screens/ui_menu_panel.h"
-#include "game/screens/ui_splash_panel.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 namespace {
@@ -57,7 +53,12 @@ void LevelRun::Begin() {
     if (print) print("level " + std::to_string(level) + ": not played, its track could not be loaded");
     return;
   }
-  if (withScreens) ShowPlayScreen();
+  if (withScreens) {
+    // The screens stand above the rules: they hear it and open as after the
+    // menu's start button.
+    vorn::EventControl::Dispatch(this, EventMesg::Game_RunLeaveMenu);
+    vorn::EventControl::Dispatch(this, EventMesg::Game_RunShowLevel);
+  }
   CommonData::GameStart = true;  // as the first drag does
   startFrame = object().world().time().frameCount;
   blocks = GKMapTool::MaxScore;
@@ -67,20 +68,6 @@ void LevelRun::Begin() {
     bot->skill = botSkill;
   }
   started_ = true;
-}
-
-void LevelRun::ShowPlayScreen() {
-  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
-  vorn::UiPanel* pop = vorn::PanelRoot::PopPanel();
-  if (pop) {
-    if (auto* splash = pop->GetChildPanel<UiSplashPanel>()) splash->CloseImmediate();
-  }
-  if (!win) return;
-  if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Hide();
-  if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) {
-    play->Show();
-    play->DragHandler({0, 0});  // the first touch: the hint goes, the run starts
-  }
 }
 
 void LevelRun::Update() {

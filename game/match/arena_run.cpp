@@ -1,20 +1,17 @@
-#include "game/arena/arena_run.h"
+#include "game/match/arena_run.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "framework/ui/ui_panel.h"
+#include "framework/core/event.h"
 #include "game/arena/arena_bot.h"
 #include "game/arena/arena_director.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
-#include "game/screens/ui_arena_play_panel.h"
-#include "game/screens/ui_menu_panel.h"
-#include "game/screens/ui_splash_panel.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 
@@ -27,16 +24,11 @@ void ArenaRun::OnCreate() { object().MarkPersistent(); }
 
 void ArenaRun::Begin() {
   started_ = true;
-  if (withScreens) {
-    if (vorn::UiPanel* pop = vorn::PanelRoot::PopPanel()) {
-      if (auto* splash = pop->GetChildPanel<UiSplashPanel>()) splash->CloseImmediate();
-    }
-    if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
-      if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Hide();
-    }
-  }
+  // The screens stand above the rules: they hear it and open as after the
+  // menu's arena choice.
+  if (withScreens) vorn::EventControl::Dispatch(this, EventMesg::Game_RunLeaveMenu);
   ArenaDirector::Instance()->Begin(kind);
-  if (withScreens) UiArenaPlayPanel::Open();
+  if (withScreens) vorn::EventControl::Dispatch(this, EventMesg::Game_RunShowArena);
   if (useBot) object().AddComponent<ArenaBot>();
 }
 

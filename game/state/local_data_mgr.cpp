@@ -1,4 +1,4 @@
-#include "game/flow/local_data_mgr.h"
+#include "game/state/local_data_mgr.h"
 
 #include <algorithm>
 #include <array>

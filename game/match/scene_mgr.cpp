@@ -1,4 +1,4 @@
-#include "game/flow/scene_mgr.h"
+#include "game/match/scene_mgr.h"
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -12,13 +12,13 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
 #include "game/holes/base_hole.h"
 #include "game/holes/follow_camera.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
+#include "game/state/common_data.h"
 #include "game/world/scene_tools.h"
 #include "presentation/effects/s_camera_transparent.h"
 #include "presentation/widgets/widget_access.h"
@@ -66,6 +66,7 @@ void SceneMgr::OnCreate() {
   vorn::EventControl::AddListener(this, EventMesg::Game_Start, vorn::Handler(this, &SceneMgr::OnGameStart));
   vorn::EventControl::AddListener(this, EventMesg::Game_Over, vorn::Handler(this, &SceneMgr::OnGameOver));
   vorn::EventControl::AddListener(this, EventMesg::Game_GoToMenu, vorn::Handler(this, &SceneMgr::OnGoToMenu));
+  vorn::EventControl::AddListener(this, EventMesg::Game_HoleUpLevel, vorn::Handler(this, &SceneMgr::OnHoleUp));
   const engine::Ref<SceneMgr> self(this);
   SE::InvokeRepeating(&object(), 0, 0.1f, [self] {
     if (SceneMgr* mgr = self.get()) mgr->RefreshCrown();
@@ -254,6 +255,12 @@ void SceneMgr::OnGoToMenu(const vorn::EventArgs& /*args*/) {
   object().world().LoadScene(SceneName);
   PlayerPool::Clear();
   ShowArena(false);
+}
+
+void SceneMgr::OnHoleUp(const vorn::EventArgs& args) {
+  const int* level = args.empty() ? nullptr : std::any_cast<int>(&args[0]);
+  FollowCamera* rig = FollowCameraRig.get();
+  if (level && rig) rig->Change(*level);
 }
 
 void SceneMgr::ShowArena(bool arena) {

@@ -17,7 +17,8 @@ class ArenaRun final : public engine::Component {
  public:
   ArenaKind kind = ArenaKind::Classic;
   bool useBot = false;
-  // Play behind the real screens (for pictures of a match).
+  // Play behind the real screens (for pictures of a match); the screens open
+  // on hearing the run (RunScreens).
   bool withScreens = false;
   // In a window the match's own screens lead the player on from its start:
   // nothing is printed and the match is not left for the player.

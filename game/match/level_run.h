@@ -20,6 +20,7 @@ class LevelRun final : public engine::Component {
   float botSkill = 1;
   // Play behind the real screens: the menu and splash go away and the play
   // screen shows, as after the menu's start button (for pictures of a level).
+  // The screens do it on hearing the run (RunScreens).
   bool withScreens = false;
   std::function<void(const std::string&)> print;
 
@@ -39,7 +40,6 @@ class LevelRun final : public engine::Component {
 
  private:
   void Begin();
-  void ShowPlayScreen();
   void OnRevive(const std::function<void()>& revive);
   void OnGameOver();
   bool started_ = false;

@@ -8,7 +8,7 @@
 
 #include "engine/assets/asset.h"
 #include "framework/core/csv_helper.h"
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 
 namespace sinkhole {
 
@@ -77,6 +77,19 @@ struct EventMesg {
   static constexpr const char* Game_HoleUpLevel = "HoleUp";
   static constexpr const char* GAME_KILLPLAYER = "KillPlayer";
   static constexpr const char* GAME_ISDEAD = "IsDead";
+
+  // Calls from the rules up to the screens above them, which hear them:
+  // a run that plays by itself behind the real screens (LevelRun, ArenaRun)
+  // takes the screen from the splash and the menu, then shows the play
+  // screen of its level (with a first touch) or of its match...
+  static constexpr const char* Game_RunLeaveMenu = "RunLeaveMenu";
+  static constexpr const char* Game_RunShowLevel = "RunShowLevel";
+  static constexpr const char* Game_RunShowArena = "RunShowArena";
+  // ...and the arena's bot has its thumb on the stick (a BotThumb*): the
+  // play screen, when up, takes it as a player's thumb.
+  static constexpr const char* Game_BotSteer = "BotSteer";
+  // From one screen to another below it: the skin shop closed, the menu comes back.
+  static constexpr const char* Game_SkinShopClosed = "SkinShopClosed";
 };
 
 }  // namespace sinkhole

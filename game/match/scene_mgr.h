@@ -54,6 +54,8 @@ class SceneMgr final : public vorn::SceneSingleton<SceneMgr> {
   void OnGameReady(const vorn::EventArgs& args);
   void OnGameStart(const vorn::EventArgs& args);
   void OnGoToMenu(const vorn::EventArgs& args);
+  // "HoleUp" from the player's hole: the camera draws back as it grows.
+  void OnHoleUp(const vorn::EventArgs& args);
   // One spawn point not yet handed out in this match.
   engine::Vec3 GetRandomPosition();
   // The crown on the leading hole, ten times a second while a match runs.

@@ -1,9 +1,9 @@
-#include "game/boot.h"
+#include "game/flow/boot.h"
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/world.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/game_components.h"
+#include "game/flow/game_components.h"
+#include "game/state/local_data_mgr.h"
 
 namespace sinkhole {
 

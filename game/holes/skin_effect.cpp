@@ -1,4 +1,4 @@
-#include "game/skins/skin_effect.h"
+#include "game/holes/skin_effect.h"
 
 #include <cmath>
 

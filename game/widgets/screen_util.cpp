@@ -1,4 +1,4 @@
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -6,7 +6,7 @@
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
+#include "game/state/common_data.h"
 #include "presentation/language/mul_language.h"
 #include "presentation/sound/s_sound_manager.h"
 

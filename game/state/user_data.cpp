@@ -1,4 +1,4 @@
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 
 #include <algorithm>
 #include <charconv>

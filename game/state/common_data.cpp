@@ -1,9 +1,9 @@
-#include "game/flow/common_data.h"
+#include "game/state/common_data.h"
 
 #include <algorithm>
 
-#include "game/flow/csv_helper.h"
 #include "framework/resources/sresources.h"
+#include "game/state/csv_helper.h"
 
 namespace sinkhole {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/core/singleton.h"
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 
 namespace sinkhole {
 
