@@ -199,6 +199,8 @@ void Front::StartMatches() {
 
 void Front::StartMatch(const Matchmaker::Group& group) {
   MatchSetup setup{nextMatch_++, group.kind, {}};
+  setup.seconds = static_cast<uint16_t>(settings_.matchSeconds);
+  setup.seed = settings_.matchSeed ? settings_.matchSeed : static_cast<uint32_t>(seeds_());
   std::vector<std::shared_ptr<ClientSession>> people;
   for (const uint64_t id : group.people) {
     if (auto s = Find(id)) {

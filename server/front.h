@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ class Front : public ClientSession::Owner, public MatchProcess::Owner {
   std::vector<pid_t> exiting_;  // match processes that have ended, to be reaped
   uint64_t nextSession_ = 1;
   uint32_t nextMatch_ = 1;
+  std::random_device seeds_;
   bool stopping_ = false;
   bool stopped_ = false;
   std::function<void()> onStopped_;

@@ -109,6 +109,14 @@ void MatchLoop::Flush() {
   for (const Outgoing& o : runner_->TakeOutgoing()) link_->Send(RelayToSeat(o.seat, o.packet));
   if (runner_->Ended() && !over_) {
     ServerLog("match ", matchId_, ": over at tick ", runner_->Tick());
+    if (const auto& result = runner_->FinalResult()) {
+      std::string ranking;
+      for (const online::Placing& p : result->ranking) {
+        ranking += (ranking.empty() ? "" : ", ") + std::to_string(p.place) + ". " + p.name + " " +
+                   std::to_string(p.score);
+      }
+      ServerLog("match ", matchId_, ": result ", ranking);
+    }
     link_->Send(RelayMatchOver());
     End(0);
   }

@@ -120,6 +120,7 @@ void MatchRunner::End(ResultReason reason) {
   result.reason = reason;
   result.ranking = host_.Ranking();
   Send(kEveryone, Encode(result));
+  result_ = std::move(result);
   ended_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "framework/net/packet.h"
@@ -38,6 +39,8 @@ class MatchRunner {
   // Over, with its result sent, or with no person left to tell.
   bool Ended() const { return ended_; }
   int32_t Tick() const { return tick_; }
+  // The result the match ended with, once it has one.
+  const std::optional<online::Result>& FinalResult() const { return result_; }
   // What to relay since the last call, in order.
   std::vector<Outgoing> TakeOutgoing();
 
@@ -71,6 +74,7 @@ class MatchRunner {
   std::vector<online::Event> events_;
   int32_t tick_ = 0;
   bool ended_ = false;
+  std::optional<online::Result> result_;
 };
 
 }  // namespace sinkhole::server

@@ -30,6 +30,8 @@ MatchSetup ReadSetup(FieldReader& r) {
     p.skin = r.I16();
     s.people.push_back(std::move(p));
   }
+  s.seconds = r.U16();
+  s.seed = r.U32();
   return s;
 }
 
@@ -44,6 +46,8 @@ SWritePacket RelaySetup(const MatchSetup& setup) {
     p.WriteString(person.name);
     p.WriteShort(person.skin);
   }
+  p.WriteShort(static_cast<int16_t>(setup.seconds));
+  p.WriteInt(static_cast<int32_t>(setup.seed));
   return p;
 }
 

@@ -27,6 +27,10 @@ struct ServerSettings {
   // seats), or once the first of them has waited fillWait; bots take the rest.
   int peoplePerMatch = 0;
   Duration fillWait = std::chrono::seconds(3);
+  // How long a match lasts (0: as long as its kind), and what it draws its
+  // city and bots from (0: something new for each match).
+  int matchSeconds = 0;
+  uint32_t matchSeed = 0;
 
   Duration helloDeadline = std::chrono::seconds(5);
   Duration idleTimeout = std::chrono::seconds(30);   // a client that says nothing for so long is gone

@@ -48,14 +48,6 @@ std::vector<int> AllSkins() {
   return ids;
 }
 
-// "name|ArenaHole_N|skin_<id>|RRGGBB|effect" from the skin's table row. The
-// arena's hole templates are the level's, sized for a diameter of one.
-std::string RoleText(const std::string& name, int skinId) {
-  const auto* row = ConfigMgr::SkinRow(skinId);
-  if (!row || row->size() < 4) return name;  // refused, with its error line, by the loader
-  return name + "|Arena" + (*row)[1] + "|skin_" + std::to_string(skinId) + "|" + (*row)[2] + "|" + (*row)[3];
-}
-
 std::string Trimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
@@ -63,6 +55,14 @@ std::string Trimmed(const std::string& s) {
 }
 
 }  // namespace
+
+// "name|ArenaHole_N|skin_<id>|RRGGBB|effect" from the skin's table row. The
+// arena's hole templates are the level's, sized for a diameter of one.
+std::string ArenaDirector::RoleText(const std::string& name, int skinId) {
+  const auto* row = ConfigMgr::SkinRow(skinId);
+  if (!row || row->size() < 4) return name;  // refused, with its error line, by the loader
+  return name + "|Arena" + (*row)[1] + "|skin_" + std::to_string(skinId) + "|" + (*row)[2] + "|" + (*row)[3];
+}
 
 std::vector<std::string> ArenaDirector::RoleTexts(ArenaKind matchKind) {
   const UserData& save = CommonData::UserData;
@@ -110,7 +110,9 @@ void ArenaDirector::OnDestroy() {
   BaseHole::OnLevelUp = nullptr;
 }
 
-void ArenaDirector::Begin(ArenaKind matchKind) {
+void ArenaDirector::Begin(ArenaKind matchKind) { Begin(matchKind, RoleTexts(matchKind)); }
+
+void ArenaDirector::Begin(ArenaKind matchKind, std::vector<std::string> roleTexts) {
   if (phase_ != Phase::Idle) Leave();
   kind = matchKind;
   length_ = matchSeconds > 0 ? matchSeconds : RulesOf(kind).seconds;
@@ -123,7 +125,7 @@ void ArenaDirector::Begin(ArenaKind matchKind) {
   playOnAfterFall = false;
   levelSeconds_.clear();
   vorn::EventArgs args;
-  for (std::string& text : RoleTexts(kind)) args.emplace_back(std::move(text));
+  for (std::string& text : roleTexts) args.emplace_back(std::move(text));
   vorn::EventControl::Dispatch(this, EventMesg::Game_Ready, args);
   phase_ = Phase::Countdown;
   countdown_ = CountdownSeconds;

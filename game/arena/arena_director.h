@@ -52,8 +52,11 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   void OnDestroy() override;
   void Update() override;
 
-  // Prepares a match of `kind` and starts its countdown.
+  // Prepares a match of `kind` and starts its countdown: with the player
+  // from the save and rivals of RoleTexts(), or with the holes of
+  // `roleTexts` (a match online: its seats, the first the player's).
   void Begin(ArenaKind matchKind);
+  void Begin(ArenaKind matchKind, std::vector<std::string> roleTexts);
   // Leaves the match: "GoToMenu". Nothing when none was begun.
   void Leave();
   // Ends the match now, as it stands: "GameOver" and the final ranking.
@@ -79,6 +82,8 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
 
   // The role texts of a match: the player's first.
   static std::vector<std::string> RoleTexts(ArenaKind matchKind);
+  // The role text of a hole called `name` in the skin `skinId`.
+  static std::string RoleText(const std::string& name, int skinId);
   // The live ranking, as the registry orders it.
   static std::vector<Standing> Standings();
 
