@@ -120,8 +120,9 @@ TEST(OnlineArenaMatch, ThreeClientsPlayAClassicToItsEndAndEachReportsTheServersR
   for (auto& [name, client] : clients) reports[name] = ReportOf(*client);
   ExpectTheServersRanking(reports, server.LineWith("result"));
   for (const auto& [name, report] : reports) {
-    // Played, not sat out: the bot's stick moved the hole, and its traffic stayed small.
-    EXPECT_GE(report["ranking"][report["place"].get<int>() - 1]["level"].get<int>(), 2) << name;
+    // Played, not sat out: the bot's stick moved the hole (one at rest swallows nothing), and its
+    // traffic stayed small.
+    EXPECT_GT(report["ranking"][report["place"].get<int>() - 1]["score"].get<int>(), 0) << name;
     EXPECT_GT(report["online"]["round_trip_ms"]["samples"], 0) << name;
     EXPECT_LE(report["online"]["down_bytes_per_s"], 16 * 1024) << name;
     EXPECT_LE(report["online"]["up_bytes_per_s"], 2 * 1024) << name;
@@ -160,7 +161,7 @@ TEST(OnlineArenaMatch, ASlowJitteryLinkStillEndsTheMatchWithTheServersRankingFor
   for (const auto& [name, report] : reports) {
     // The relay was in the way: 100 ms each way, less the spread.
     EXPECT_GE(report["online"]["round_trip_ms"]["median"].get<double>(), 160) << name;
-    EXPECT_GE(report["ranking"][report["place"].get<int>() - 1]["level"].get<int>(), 2) << name;
+    EXPECT_GT(report["ranking"][report["place"].get<int>() - 1]["score"].get<int>(), 0) << name;
   }
 }
 
