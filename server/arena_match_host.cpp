@@ -31,14 +31,6 @@ constexpr float kFrame = engine::HeadlessRunner::kFrameTime;
 // Frames the rules may take to load the city before the host gives up.
 constexpr int kBootFrames = 600;
 
-ArenaKind ArenaKindOf(MatchKind kind) { return kind == MatchKind::Royale ? ArenaKind::Royale : ArenaKind::Classic; }
-
-// A role text is fields split by "|": a name holding one would break its hole's.
-std::string RoleName(std::string name) {
-  std::replace(name.begin(), name.end(), '|', ' ');
-  return name;
-}
-
 std::string NameOfText(const std::string& text) { return text.substr(0, text.find('|')); }
 
 // The skin id of "name|hole|skin_<id>|...", or the default skin's.
@@ -57,7 +49,9 @@ engine::Vec3 ArenaMatchHost::HeadingOf(const Stick& stick) {
 }
 
 ArenaMatchHost::ArenaMatchHost(const MatchSetup& setup)
-    : world_(std::make_unique<engine::World>()), kind_(setup.kind) {
+    : world_(std::make_unique<engine::World>()),
+      kind_(setup.kind),
+      arenaKind_(*ParseArenaKind(NameOf(setup.kind))) {
   ready_ = Boot(setup);
 }
 
@@ -77,7 +71,7 @@ bool ArenaMatchHost::Boot(const MatchSetup& setup) {
   engine::Random::Seed(setup.seed);
   ArenaDirector* director = ArenaDirector::Instance();
   director->matchSeconds = static_cast<float>(setup.seconds);
-  director->Begin(ArenaKindOf(kind_), texts);
+  director->Begin(arenaKind_, texts);
   // People play on until the match's end, whoever falls.
   director->playOnAfterFall = true;
 
@@ -109,11 +103,11 @@ std::vector<std::string> ArenaMatchHost::RoleTexts(const MatchSetup& setup) {
   std::vector<std::string> names;
   for (const PersonSeat& person : setup.people) {
     const int skin = ConfigMgr::SkinRow(person.skin) ? person.skin : UserData::kDefaultSkin;
-    names.push_back(RoleName(person.name));
-    texts.push_back(ArenaDirector::RoleText(names.back(), skin));
+    texts.push_back(ArenaDirector::RoleText(person.name, skin));
+    names.push_back(NameOfText(texts.back()));
   }
-  const size_t holes = static_cast<size_t>(RulesOf(ArenaKindOf(kind_)).holes);
-  std::vector<std::string> bots = ArenaDirector::RoleTexts(ArenaKindOf(kind_));
+  const size_t holes = static_cast<size_t>(RulesOf(arenaKind_).holes);
+  std::vector<std::string> bots = ArenaDirector::RoleTexts(arenaKind_);
   for (size_t i = 1; i < bots.size() && texts.size() < holes; ++i) {
     const std::string name = NameOfText(bots[i]);
     // A bot never shares a person's name: the feed and the ranking would not tell them apart.
@@ -210,7 +204,6 @@ void ArenaMatchHost::Finish() {
 std::vector<Placing> ArenaMatchHost::Ranking() const {
   std::vector<Placing> ranking;
   if (!ready_) return ranking;
-  const ArenaKind kind = ArenaKindOf(kind_);
   for (const auto& ref : PlayerPool::GetSortPlayers()) {
     const BaseHole* hole = ref.get();
     const int seat = SeatOf(hole);
@@ -219,7 +212,7 @@ std::vector<Placing> ArenaMatchHost::Ranking() const {
     ranking.push_back(Placing{static_cast<uint8_t>(place), static_cast<uint8_t>(seat), plan_.seats[seat].name,
                               hole->Score, static_cast<uint8_t>(std::clamp(hole->RoleLevel, 1, kMaxLevel)),
                               static_cast<uint16_t>(hole->KillCount),
-                              static_cast<uint16_t>(ArenaCoins(kind, place, hole->Score))});
+                              static_cast<uint16_t>(ArenaCoins(arenaKind_, place, hole->Score))});
   }
   return ranking;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/arena/arena_kind.h"
 #include "server/match_host.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ class ArenaMatchHost final : public MatchHost {
 
   std::unique_ptr<engine::World> world_;
   online::MatchKind kind_;
+  ArenaKind arenaKind_;  // the same kind, as the rules call it
   MatchPlan plan_;
   std::vector<SeatHole> seats_;
   std::vector<engine::Ref<BaseBuilding>> city_;  // by building id

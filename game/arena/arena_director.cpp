@@ -58,7 +58,9 @@ std::string Trimmed(const std::string& s) {
 
 // "name|ArenaHole_N|skin_<id>|RRGGBB|effect" from the skin's table row. The
 // arena's hole templates are the level's, sized for a diameter of one.
-std::string ArenaDirector::RoleText(const std::string& name, int skinId) {
+std::string ArenaDirector::RoleText(std::string name, int skinId) {
+  // "|" would split the name into fields of its own.
+  std::replace(name.begin(), name.end(), '|', ' ');
   const auto* row = ConfigMgr::SkinRow(skinId);
   if (!row || row->size() < 4) return name;  // refused, with its error line, by the loader
   return name + "|Arena" + (*row)[1] + "|skin_" + std::to_string(skinId) + "|" + (*row)[2] + "|" + (*row)[3];

@@ -83,7 +83,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   // The role texts of a match: the player's first.
   static std::vector<std::string> RoleTexts(ArenaKind matchKind);
   // The role text of a hole called `name` in the skin `skinId`.
-  static std::string RoleText(const std::string& name, int skinId);
+  static std::string RoleText(std::string name, int skinId);
   // The live ranking, as the registry orders it.
   static std::vector<Standing> Standings();
 

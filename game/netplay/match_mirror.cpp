@@ -23,13 +23,6 @@ namespace {
 // Longer than any match: the server says when it ends, not the client's clock.
 constexpr float kUntilTheServerEnds = 3600;
 
-ArenaKind ArenaKindOf(MatchKind kind) { return kind == MatchKind::Royale ? ArenaKind::Royale : ArenaKind::Classic; }
-
-std::string RoleName(std::string name) {
-  std::replace(name.begin(), name.end(), '|', ' ');
-  return name;
-}
-
 }  // namespace
 
 bool MatchMirror::Begin(const Joined& joined) {
@@ -42,12 +35,12 @@ bool MatchMirror::Begin(const Joined& joined) {
   std::vector<std::string> texts;
   for (int seat : order) {
     const Seat& s = joined.seats[static_cast<size_t>(seat)];
-    texts.push_back(ArenaDirector::RoleText(RoleName(s.name), s.skin));
+    texts.push_back(ArenaDirector::RoleText(s.name, s.skin));
   }
   engine::Random::Seed(joined.citySeed);
   ArenaDirector* director = ArenaDirector::Instance();
   director->matchSeconds = kUntilTheServerEnds;
-  director->Begin(ArenaKindOf(joined.kind), texts);
+  director->Begin(*ParseArenaKind(NameOf(joined.kind)), texts);
   director->playOnAfterFall = true;
   const auto& loaded = PlayerPool::PlayerBuffer;
   if (loaded.size() != order.size()) return false;
