@@ -223,9 +223,22 @@ void ArenaMatchHost::SeatLeft(int seat) {
   BaseHole* hole = seats_[seat].hole.get();
   if (auto* robot = dynamic_cast<Robot*>(hole)) {
     robot->Steered = false;
-  } else if (hole) {
-    // The player's hole: the arena's own bot plays it from here, as it does offline.
-    engine::SceneObject::Create("[SeatBot]")->AddComponent<ArenaBot>();
+  } else if (hole && !seatBot_) {
+    // The player's hole: the arena's own bot plays it meanwhile, as it does offline.
+    engine::SceneObject* bot = engine::SceneObject::Create("[SeatBot]");
+    bot->AddComponent<ArenaBot>();
+    seatBot_ = bot;
+  }
+}
+
+void ArenaMatchHost::SeatBack(int seat) {
+  if (seat < 0 || static_cast<size_t>(seat) >= seats_.size() || seats_[seat].person) return;
+  seats_[seat].person = true;
+  if (auto* robot = dynamic_cast<Robot*>(seats_[seat].hole.get())) {
+    robot->Steered = true;
+  } else if (engine::SceneObject* bot = seatBot_.get()) {
+    bot->Destroy();
+    seatBot_.reset();
   }
 }
 

@@ -11,8 +11,9 @@
 #include "server/match_host.h"
 
 namespace engine {
+class SceneObject;
 class World;
-}
+}  // namespace engine
 
 namespace sinkhole {
 class BaseBuilding;
@@ -28,7 +29,7 @@ namespace sinkhole::server {
 // fill the rest. A person's hole goes where their stick points at the speed
 // its level allows, and nowhere else; swallows, scores and coins are the
 // rules' alone. A person who goes leaves their hole to the arena's bot (the
-// player's) or to the rival's own steering.
+// player's) or to the rival's own steering, until they take it back.
 class ArenaMatchHost final : public MatchHost {
  public:
   explicit ArenaMatchHost(const MatchSetup& setup);
@@ -46,6 +47,7 @@ class ArenaMatchHost final : public MatchHost {
   void Finish() override;
   std::vector<online::Placing> Ranking() const override;
   void SeatLeft(int seat) override;
+  void SeatBack(int seat) override;
 
   // A stick held at rest moves nothing; any push moves at the hole's speed
   // along its direction, as the stick on the play screen does.
@@ -70,6 +72,7 @@ class ArenaMatchHost final : public MatchHost {
   MatchPlan plan_;
   std::vector<SeatHole> seats_;
   std::vector<engine::Ref<BaseBuilding>> city_;  // by building id
+  engine::Ref<engine::SceneObject> seatBot_;      // plays the player hole while its person is away
   bool ready_ = false;
   bool finished_ = false;
 };

@@ -21,6 +21,7 @@ namespace sinkhole::server {
 struct PersonSeat {
   std::string name;
   int16_t skin = 0;
+  uint64_t resumeToken = 0;  // what the person shows to take the seat back
   bool operator==(const PersonSeat&) const = default;
 };
 
@@ -62,6 +63,8 @@ class MatchHost {
   virtual std::vector<online::Placing> Ranking() const = 0;
   // The person of `seat` went; their hole plays on by itself.
   virtual void SeatLeft(int seat) = 0;
+  // The person of `seat` is back: their stick steers their hole again.
+  virtual void SeatBack(int seat) = 0;
 };
 
 using HostFactory = std::function<std::unique_ptr<MatchHost>(const MatchSetup&)>;

@@ -57,6 +57,9 @@ void MatchLoop::OnMessage(std::span<const uint8_t> bytes) {
     case RelayId::SeatLeft:
       runner_->SeatLeft(m.seat);
       break;
+    case RelayId::SeatBack:
+      runner_->SeatBack(m.seat);
+      break;
     case RelayId::Finish:
       runner_->Finish();
       break;

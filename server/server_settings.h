@@ -37,6 +37,8 @@ struct ServerSettings {
   Duration writeStall = std::chrono::seconds(10);    // a client that takes nothing for so long is gone
   Duration closeGrace = std::chrono::seconds(2);     // for a farewell to get out
   Duration stopDeadline = std::chrono::seconds(10);  // for matches to give their results when stopping
+  // A person cut off from their match may take their seat back for so long.
+  Duration resumeWindow = std::chrono::seconds(online::kResumeSeconds);
 
   // Messages a client may send: so many a second, with bursts of up to messageBurst.
   double messagesPerSecond = 100;

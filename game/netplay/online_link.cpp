@@ -25,34 +25,63 @@ OnlineLink::~OnlineLink() {
 
 bool OnlineLink::Start(const std::string& host, uint16_t port, MatchKind kind) {
   kind_ = kind;
+  host_ = host;
+  port_ = port;
   phase_ = Phase::Connecting;
   lastHeardMs_ = -1;  // the silence counts from the next frame
-  const bool started = socket_->Connect(host, port, [this] {
+  Connect();
+  return phase_ != Phase::Failed;
+}
+
+void OnlineLink::Connect() {
+  const bool started = socket_->Connect(host_, port_, [this] {
     if (!socket_->IsConnect()) {
-      Fail("The server cannot be reached.");
-      return;
+      if (!resuming_) Fail("The server cannot be reached.");
+      return;  // resuming: the next try comes
     }
     connected_ = true;
-    phase_ = Phase::Greeting;
+    if (!resuming_) phase_ = Phase::Greeting;
     Send(Hello{kProtocolVersion, "sinkhole", name_, skin_});
   });
   if (!started) Fail("The server's address is not one.");
-  return started;
+}
+
+void OnlineLink::Resume() {
+  if (!resuming_) {
+    resuming_ = true;
+    lostAtMs_ = nowMs_;
+    triedAtMs_ = nowMs_ - kRetryEveryMs;
+  }
+  connected_ = false;
+  if (nowMs_ - lostAtMs_ > int64_t{kResumeSeconds} * 1000) {
+    Fail("The connection to the server was lost.");
+  } else if (nowMs_ - triedAtMs_ >= kRetryEveryMs) {
+    triedAtMs_ = nowMs_;
+    // What waited for the lost connection would reach the new one before its Hello.
+    socket_->Clear();
+    Connect();
+  }
 }
 
 void OnlineLink::Pump(int64_t nowMs) {
   nowMs_ = nowMs;
   if (lastHeardMs_ < 0) lastHeardMs_ = nowMs;
-  if (phase_ == Phase::Playing && nowMs - lastPingMs_ >= kPingEveryMs) {
+  if (phase_ == Phase::Playing && !resuming_ && nowMs - lastPingMs_ >= kPingEveryMs) {
     lastPingMs_ = nowMs;
     Send(Ping{nowMs});
   }
-  // The socket sends one and delivers one a call: as many calls as there is to do.
-  do {
+  // The socket sends one and delivers one a call: as many calls as there is to do (a cut-off
+  // socket sends nothing, and what waits stays for the next connection).
+  for (int calls = 0; calls < kMostPumpsAFrame; ++calls) {
     socket_->Pump();
-  } while (socket_->SendListCount() > 0 || socket_->ReceiveListCount() > 0);
+    const bool toSend = socket_->IsConnect() && socket_->SendListCount() > 0;
+    if (!toSend && socket_->ReceiveListCount() == 0) break;
+  }
   if (phase_ == Phase::Over || phase_ == Phase::Failed) return;
-  if (connected_ && !socket_->IsConnect()) {
+  const bool lost = (connected_ && !socket_->IsConnect()) || (resuming_ && !connected_);
+  if (lost && phase_ == Phase::Playing && joined_ && joined_->resumeToken != 0) {
+    Resume();
+  } else if (lost) {
     Fail("The connection to the server was lost.");
   } else if (nowMs - lastHeardMs_ > kSilenceMs) {
     Fail("The server does not answer.");
@@ -60,7 +89,7 @@ void OnlineLink::Pump(int64_t nowMs) {
 }
 
 void OnlineLink::SendStick(const Stick& stick, int32_t tick) {
-  if (phase_ != Phase::Playing) return;
+  if (phase_ != Phase::Playing || resuming_) return;
   recent_.push_back(stick);
   if (recent_.size() > kResent) recent_.erase(recent_.begin());
   const int32_t seq = nextSeq_++;
@@ -105,11 +134,22 @@ void OnlineLink::OnPacket(vorn::SReadPacket& packet) {
 void OnlineLink::OnMessage(const ServerMessage& message) {
   if (phase_ == Phase::Failed) return;
   if (std::holds_alternative<HelloOk>(message)) {
+    if (resuming_) {
+      Send(Join{kind_, joined_->resumeToken});
+      return;
+    }
     phase_ = Phase::Waiting;
     Send(Join{kind_});
   } else if (const auto* refused = std::get_if<Refused>(&message)) {
     Fail(refused->text);
   } else if (const auto* joined = std::get_if<Joined>(&message)) {
+    if (resuming_) {
+      // The seat is ours again; the new connection numbers its inputs afresh and holds no state yet.
+      resuming_ = false;
+      baselines_ = Baselines(64);
+      recent_.clear();
+      nextSeq_ = 1;
+    }
     joined_ = *joined;
     phase_ = Phase::Playing;
   } else if (const auto* snapshot = std::get_if<Snapshot>(&message)) {

@@ -35,7 +35,9 @@ class OnlineLink {
   OnlineLink(const OnlineLink&) = delete;
   OnlineLink& operator=(const OnlineLink&) = delete;
 
-  // Connects and, once connected, greets and asks for a match of `kind`.
+  // Connects and, once connected, greets and asks for a match of `kind`. A
+  // connection lost in the match is made again, and the seat taken back,
+  // for up to kResumeSeconds.
   bool Start(const std::string& host, uint16_t port, online::MatchKind kind);
   // One frame: sends what waits and reads everything that came. `nowMs` is
   // the client's clock, for the round trip.
@@ -59,6 +61,11 @@ class OnlineLink {
   // The last input number the server applied, as its newest snapshot says.
   int32_t LastApplied() const { return lastApplied_; }
 
+  // While the link is cut off in a match, a new connection is tried so often.
+  static constexpr int64_t kRetryEveryMs = 1000;
+
+  // Far more than a frame brings: a bound, so that a flood cannot hold the frame.
+  static constexpr int kMostPumpsAFrame = 4096;
   // Sticks sent again with each: a tenth of a second of them.
   static constexpr size_t kResent = 6;
   static constexpr int64_t kPingEveryMs = 500;
@@ -71,11 +78,19 @@ class OnlineLink {
   void OnMessage(const online::ServerMessage& message);
   void OnSnapshot(const online::Snapshot& snapshot);
   void Fail(std::string why);
+  void Connect();
+  // The connection was lost in a match: try again, and take the seat back with its token.
+  void Resume();
 
   std::unique_ptr<vorn::SSocket> socket_;
   std::string name_;
   int16_t skin_;
   online::MatchKind kind_ = online::MatchKind::Classic;
+  std::string host_;
+  uint16_t port_ = 0;
+  bool resuming_ = false;
+  int64_t lostAtMs_ = 0;
+  int64_t triedAtMs_ = 0;
   Phase phase_ = Phase::Connecting;
   std::string failure_;
   std::optional<online::Joined> joined_;

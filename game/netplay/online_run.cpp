@@ -74,6 +74,11 @@ void OnlineRun::Play() {
       return;
     }
     if (useBot) object().AddComponent<ArenaBot>();
+    const Joined& joined = *link_->joined();
+    if (print) {
+      print("match " + std::to_string(joined.matchId) + ": seat " + std::to_string(joined.seat) + " of " +
+            std::to_string(joined.seats.size()));
+    }
   }
   if (mirrored_) {
     for (const Event& e : link_->TakeEvents()) mirror_.Tell(e);

@@ -165,4 +165,19 @@ TEST(OnlineArenaMatch, ASlowJitteryLinkStillEndsTheMatchWithTheServersRankingFor
   }
 }
 
+TEST(OnlineArenaMatch, ClientsCutOffMidMatchComeBackToTheirOwnSeatsAndPlayItToItsEnd) {
+  Server server(3);
+  ASSERT_NE(server.port, 0);
+  test_support::DelayRelay relay(server.port, {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  std::map<std::string, std::unique_ptr<ChildProcess>> clients;
+  for (const char* name : {"Ann", "Bo", "Cy"}) clients[name] = StartClient(name, relay.Port());
+  // Once every client is in the match.
+  for (auto& [name, client] : clients) ASSERT_NE(client->Line(kMatchBound).find(": seat "), std::string::npos);
+  relay.CutAll();
+  for (int back = 0; back < 3; ++back) ASSERT_FALSE(server.LineWith(" back").empty()) << back;
+  std::map<std::string, json> reports;
+  for (auto& [name, client] : clients) reports[name] = ReportOf(*client);
+  ExpectTheServersRanking(reports, server.LineWith("result"));
+}
+
 }  // namespace
