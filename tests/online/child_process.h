@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,20 +26,28 @@ class ChildProcess {
     args.insert(args.begin(), binary);
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    // What it logs is for a person running the tests with SINKHOLE_TEST_LOG.
-    if (withLog) {
-      posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    } else if (!std::getenv("SINKHOLE_TEST_LOG")) {
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const bool quiet = !withLog && !std::getenv("SINKHOLE_TEST_LOG");
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // It goes with the test, however the test ends: a server left running would hold its port.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);
+      ::dup2(out[1], 1);
+      if (withLog) {
+        ::dup2(out[1], 2);
+      } else if (quiet) {
+        // What it logs is for a person running the tests with SINKHOLE_TEST_LOG.
+        const int none = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(none, 2);
+      }
+      ::execve(binary, argv.data(), environ);
+      ::_exit(127);
+    }
+    if (pid_ < 0) pid_ = 0;
     ::close(out[1]);
     out_ = out[0];
   }
