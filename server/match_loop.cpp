@@ -1,5 +1,7 @@
 #include "server/match_loop.h"
 
+#include <algorithm>
+
 #include "game/online/codec.h"
 #include "server/relay.h"
 #include "server/server_log.h"
@@ -101,7 +103,9 @@ void MatchLoop::OnTick() {
     ticksDue_ = due - kMaxCatchUpTicks;
   }
   while (ticksDue_ < due && !runner_->Ended()) {
+    const auto begun = Clock::now();
     runner_->Step();
+    tickMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - begun).count());
     ++ticksDue_;
   }
   Flush();
@@ -112,6 +116,14 @@ void MatchLoop::Flush() {
   for (const Outgoing& o : runner_->TakeOutgoing()) link_->Send(RelayToSeat(o.seat, o.packet));
   if (runner_->Ended() && !over_) {
     ServerLog("match ", matchId_, ": over at tick ", runner_->Tick());
+    if (!tickMs_.empty()) {
+      std::sort(tickMs_.begin(), tickMs_.end());
+      const auto at = [&](double share) {
+        return tickMs_[std::min(tickMs_.size() - 1, static_cast<size_t>(share * static_cast<double>(tickMs_.size())))];
+      };
+      ServerLog("match ", matchId_, ": ", tickMs_.size(), " ticks, ms p50 ", at(0.5), " p99 ", at(0.99), " most ",
+                tickMs_.back());
+    }
     if (const auto& result = runner_->FinalResult()) {
       std::string ranking;
       for (const online::Placing& p : result->ranking) {
