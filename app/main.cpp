@@ -227,8 +227,18 @@ int RunWindowed(const sinkhole::Options& o) {
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   // The window's close button asks the player first, as the back key does.
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
-  // --arena in a window: the match starts at once and its screens take over.
-  if (engine::Ref<sinkhole::ArenaRun> arena = StartArena(o, true)) arena->interactive = true;
+  // The menu's Online plays on the server of --server; with --arena too, a match there starts at once.
+  if (!o.serverHost.empty()) {
+    sinkhole::OnlineRun::ServerHost = o.serverHost;
+    sinkhole::OnlineRun::ServerPort = o.serverPort;
+  }
+  if (!o.serverHost.empty() && !o.arena.empty()) {
+    sinkhole::OnlineRun* run = sinkhole::OnlineRun::PlayWithScreens(*sinkhole::online::ParseMatchKind(o.arena));
+    if (!o.name.empty()) run->name = o.name;
+  } else if (engine::Ref<sinkhole::ArenaRun> arena = StartArena(o, true)) {
+    // --arena in a window: the match starts at once and its screens take over.
+    arena->interactive = true;
+  }
   runner.Run(world, o.frames, [] { return stopSignal != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();
@@ -347,7 +357,7 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!options->screenshot.empty()) {
     code = RunScreenshot(*options);
-  } else if (!options->serverHost.empty()) {
+  } else if (!options->serverHost.empty() && options->headless) {
     code = RunOnline(*options);
   } else if (window) {
     code = RunWindowed(*options);

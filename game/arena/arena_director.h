@@ -61,6 +61,14 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   void Leave();
   // Ends the match now, as it stands: "GameOver" and the final ranking.
   void End();
+  // Ends the match with a result decided elsewhere (a match online: the
+  // server's ranking, the player's place in it and the coins it pays).
+  void EndWith(std::vector<Standing> ranking, int place, int coins);
+  // Whether the match is played on a match server (its holes mirror the
+  // server's): the server then keeps its time and ends it.
+  bool online = false;
+  // The time left, as the server keeps it.
+  void TellTimeLeft(float seconds);
   // The coins of the player's place go into the save record, once a match.
   int PayCoins();
 
@@ -100,6 +108,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   double played_ = 0;  // summed in double: a float drifts over thousands of frames
   int64_t frames_ = 0;
   int place_ = 0;
+  int coinsGiven_ = -1;  // what EndWith was told the match pays; -1: the rules' own
   bool paid_ = false;
   std::vector<Standing> ranking_;
   std::vector<Swallow> swallows_;

@@ -22,7 +22,8 @@ void Player::OnJoystickMove(const vorn::JoystickData& joystickData) {
   const float r = joystickData.radians;
   if (SceneObject* arrow = TrJiantou.get())
     arrow->transform().SetLocalEulerAngles({0, -joystickData.angle360, 0});
-  Steer(engine::Vec3(std::cos(r), 0, std::sin(r)), object().world().time().deltaTime);
+  LastPush = engine::Vec3(std::cos(r), 0, std::sin(r));
+  Steer(LastPush, object().world().time().deltaTime);
 }
 
 void Player::AddScore(int score) {

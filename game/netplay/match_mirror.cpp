@@ -1,6 +1,7 @@
 #include "game/netplay/match_mirror.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/platform/random.h"
@@ -20,8 +21,23 @@ using namespace online;
 
 namespace {
 
-// Longer than any match: the server says when it ends, not the client's clock.
-constexpr float kUntilTheServerEnds = 3600;
+constexpr size_t kSamples = 8;
+
+// A label of the game reads "<...>" as markup: a name shows its brackets as
+// the lookalikes that no label reads.
+std::string PlainName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '<') {
+      out += "\u2039";
+    } else if (c == '>') {
+      out += "\u203A";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -35,13 +51,17 @@ bool MatchMirror::Begin(const Joined& joined) {
   std::vector<std::string> texts;
   for (int seat : order) {
     const Seat& s = joined.seats[static_cast<size_t>(seat)];
-    texts.push_back(ArenaDirector::RoleText(s.name, s.skin));
+    texts.push_back(ArenaDirector::RoleText(PlainName(s.name), s.skin));
   }
   engine::Random::Seed(joined.citySeed);
   ArenaDirector* director = ArenaDirector::Instance();
-  director->matchSeconds = kUntilTheServerEnds;
+  // The server's length for this match only: the next match offline keeps its own.
+  const float offline = std::exchange(director->matchSeconds, static_cast<float>(joined.lengthMs) / 1000);
   director->Begin(*ParseArenaKind(NameOf(joined.kind)), texts);
+  director->matchSeconds = offline;
   director->playOnAfterFall = true;
+  director->online = true;
+  samples_.clear();
   const auto& loaded = PlayerPool::PlayerBuffer;
   if (loaded.size() != order.size()) return false;
   holes_.assign(order.size(), {});
@@ -82,19 +102,44 @@ void MatchMirror::Tell(const Event& event) {
   if (BaseHole::OnSwallow) BaseHole::OnSwallow(*hole, *prey);
 }
 
-void MatchMirror::Show(const WorldState& state) {
+void MatchMirror::Show(const WorldState& state, double now) {
+  Sample sample{now, {}};
   for (size_t seat = 0; seat < state.holes.size() && seat < holes_.size(); ++seat) {
+    const HoleState& s = state.holes[seat];
+    sample.positions.emplace_back(PositionOf(s.x), 0, PositionOf(s.z));
+    if (static_cast<int>(seat) == ownSeat_) ownAt_ = sample.positions.back();
     BaseHole* hole = holes_[seat].get();
     if (!hole) continue;
-    const HoleState& s = state.holes[seat];
-    hole->transform().SetPosition({PositionOf(s.x), 0, PositionOf(s.z)});
     hole->Score = s.score;
     GrowTo(*hole, s.level);
     // A fall the feed did not tell (it came before this client did).
     if (!s.alive && !hole->IsDead) hole->Dead();
     hole->ActiveHuangguan(s.crown);
   }
+  ArenaDirector::Instance()->TellTimeLeft(static_cast<float>(state.clock) / 10);
+  samples_.push_back(std::move(sample));
+  if (samples_.size() > kSamples) samples_.erase(samples_.begin());
   ShowCity(state.down);
+}
+
+void MatchMirror::Place(double now) {
+  if (samples_.empty()) return;
+  const double at = now - kInterpolationDelay;
+  // The two samples around `at`; before the first or after the last, that one alone.
+  size_t b = 0;
+  while (b < samples_.size() && samples_[b].at <= at) ++b;
+  const Sample& later = samples_[std::min(b, samples_.size() - 1)];
+  const Sample& earlier = samples_[b == 0 ? 0 : b - 1];
+  const double span = later.at - earlier.at;
+  const float t = span > 1e-6 ? static_cast<float>(std::clamp((at - earlier.at) / span, 0.0, 1.0)) : 1.0f;
+  for (size_t seat = 0; seat < holes_.size(); ++seat) {
+    BaseHole* hole = holes_[seat].get();
+    if (!hole || static_cast<int>(seat) == ownSeat_ || seat >= earlier.positions.size() ||
+        seat >= later.positions.size()) {
+      continue;
+    }
+    hole->transform().SetPosition(glm::mix(earlier.positions[seat], later.positions[seat], t));
+  }
 }
 
 void MatchMirror::GrowTo(BaseHole& hole, int level) {

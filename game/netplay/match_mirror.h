@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -21,13 +22,25 @@ class BaseHole;
 class MatchMirror {
  public:
   // Begins the match of `joined` in the loaded city; false when its holes
-  // did not all load.
+  // did not all load. Names are shown as the players typed them, never as
+  // markup of the game's labels.
   bool Begin(const online::Joined& joined);
 
   // The feed's events, as they come.
   void Tell(const online::Event& event);
-  // A state of the match: where the holes are, how big, what is down.
-  void Show(const online::WorldState& state);
+  // A new state of the match, come at `now` (seconds of the client's
+  // clock): how big the holes are, who is in, what is down, and where the
+  // holes were.
+  void Show(const online::WorldState& state, double now);
+  // Puts every other hole where it was kInterpolationDelay before `now`,
+  // between the two states around then, so that rivals move smoothly
+  // whatever the jitter. The player's own hole is the run's to place.
+  void Place(double now);
+  // Where the server last put the player's own hole.
+  engine::Vec3 OwnServerPosition() const { return ownAt_; }
+
+  // Two snapshots' worth, and some jitter: a rival is shown this far behind.
+  static constexpr double kInterpolationDelay = 0.1;
 
   // The hole of `seat`, or none.
   BaseHole* Hole(int seat) const;
@@ -40,7 +53,13 @@ class MatchMirror {
 
   std::vector<engine::Ref<BaseHole>> holes_;     // by seat
   std::vector<engine::Ref<BaseBuilding>> city_;  // by building id
+  struct Sample {
+    double at = 0;
+    std::vector<engine::Vec3> positions;  // by seat
+  };
   std::vector<uint16_t> down_;
+  std::vector<Sample> samples_;  // the latest few, oldest first
+  engine::Vec3 ownAt_{0, 0, 0};
   int ownSeat_ = 0;
 };
 

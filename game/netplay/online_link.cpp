@@ -88,19 +88,20 @@ void OnlineLink::Pump(int64_t nowMs) {
   }
 }
 
-void OnlineLink::SendStick(const Stick& stick, int32_t tick) {
-  if (phase_ != Phase::Playing || resuming_) return;
+int32_t OnlineLink::SendStick(const Stick& stick, int32_t tick) {
+  if (phase_ != Phase::Playing || resuming_) return 0;
   recent_.push_back(stick);
   if (recent_.size() > kResent) recent_.erase(recent_.begin());
   const int32_t seq = nextSeq_++;
   // Every third frame, with the ones before: twenty messages a second.
-  if (seq % kTicksPerSnapshot != 0) return;
+  if (seq % kTicksPerSnapshot != 0) return seq;
   Input input;
   input.firstSeq = seq - static_cast<int32_t>(recent_.size()) + 1;
   input.firstTick = tick - static_cast<int32_t>(recent_.size()) + 1;
   input.sticks = recent_;
   input.ackTick = Latest() ? Latest()->tick : 0;
   Send(input);
+  return seq;
 }
 
 void OnlineLink::Leave() {
@@ -149,8 +150,10 @@ void OnlineLink::OnMessage(const ServerMessage& message) {
       baselines_ = Baselines(64);
       recent_.clear();
       nextSeq_ = 1;
+      lastApplied_ = 0;
     }
     joined_ = *joined;
+    ++joins_;
     phase_ = Phase::Playing;
   } else if (const auto* snapshot = std::get_if<Snapshot>(&message)) {
     OnSnapshot(*snapshot);

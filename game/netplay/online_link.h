@@ -42,9 +42,10 @@ class OnlineLink {
   // One frame: sends what waits and reads everything that came. `nowMs` is
   // the client's clock, for the round trip.
   void Pump(int64_t nowMs);
-  // The stick of the client's frame `tick`. The last few are sent again
-  // with each, so that a lost or late message costs the server nothing.
-  void SendStick(const online::Stick& stick, int32_t tick);
+  // The stick of the client's frame `tick`, and its input number (0: none
+  // sent, outside a match). The last few are sent again with each, so that
+  // a lost or late message costs the server nothing.
+  int32_t SendStick(const online::Stick& stick, int32_t tick);
   // Says goodbye and hangs up.
   void Leave();
 
@@ -58,6 +59,8 @@ class OnlineLink {
   // What the feed tells, since the last call.
   std::vector<online::Event> TakeEvents();
   const Traffic& traffic() const { return traffic_; }
+  // How many times the server has seated this client: once, and once more for each seat taken back.
+  int Joins() const { return joins_; }
   // The last input number the server applied, as its newest snapshot says.
   int32_t LastApplied() const { return lastApplied_; }
 
@@ -100,6 +103,7 @@ class OnlineLink {
   std::vector<online::Stick> recent_;  // the newest last
   int32_t nextSeq_ = 1;
   int32_t lastApplied_ = 0;
+  int joins_ = 0;
   int64_t nowMs_ = 0;
   int64_t lastPingMs_ = -kPingEveryMs;
   int64_t lastHeardMs_ = 0;
