@@ -1,6 +1,7 @@
 #include "game/netplay/online_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -187,9 +188,13 @@ void OnlineRun::Fail(const std::string& why) {
   failure_ = why;
   done = true;
   if (withScreens) {
-    engine::TellPlayer({{"无法进行在线比赛：" + why, "The online match cannot go on: " + why,
-                         "オンライン対戦を続けられません：" + why},
-                        host + ":" + std::to_string(port)});
+    const std::array<std::string, 3> words =
+        mirrored_ ? std::array<std::string, 3>{"在线比赛中断了，本场不发金币。",
+                                               "The online match was cut short; it pays no coins.",
+                                               "オンライン対戦が途中で終わりました。コインはもらえません。"}
+                  : std::array<std::string, 3>{"现在无法进行在线比赛。", "No online match can be played now.",
+                                               "今はオンライン対戦ができません。"};
+    engine::TellPlayer({words, why + " (" + host + ":" + std::to_string(port) + ")"});
     // A match under way ends as it stands, and pays nothing: only a server's result pays.
     ArenaDirector* director = ArenaDirector::Instance();
     if (mirrored_) director->EndWith(ArenaDirector::Standings(), PlayerPool::GetPlayerRank() + 1, 0);
