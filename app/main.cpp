@@ -19,6 +19,7 @@
 #include "engine/platform/random.h"
 #include "engine/render/desktop_runner.h"
 #include "engine/render/screenshot_runner.h"
+#include "engine/time/paced_runner.h"
 #include "engine/time/runner.h"
 #include "framework/core/log.h"
 #include "framework/resources/bundle_asset_source.h"
@@ -26,6 +27,9 @@
 #include "game/flow/game_start.h"
 #include "game/match/arena_run.h"
 #include "game/match/level_run.h"
+#include "game/match/rules_boot.h"
+#include "game/netplay/online_run.h"
+#include "game/online/protocol.h"
 #include "game/state/local_data_mgr.h"
 // --autoplay and the exit prompt.
 #include "engine/audio/audio.h"
@@ -174,6 +178,33 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
   return ok ? 0 : 1;
 }
 
+// --- Online, headless: one match on a match server, at the pace the server
+// keeps (in real time), with the rules alone. ---
+int RunOnline(const sinkhole::Options& o) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::World world;
+  if (!UseResources(o)) return 1;
+  sinkhole::BootRules(world);
+  auto* run = engine::SceneObject::Create("[OnlineRun]")->AddComponent<sinkhole::OnlineRun>();
+  run->kind = *sinkhole::online::ParseMatchKind(o.arena);
+  run->host = o.serverHost;
+  run->port = o.serverPort;
+  if (!o.name.empty()) run->name = o.name;
+  run->useBot = o.bot;
+  run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  const engine::Ref<sinkhole::OnlineRun> ref(run);
+  engine::PacedRunner runner;
+  runner.Run(world, o.frames, [&] { return stopSignal || !ref || ref->done; });
+  bool ok = ref && ref->done && ref->failure().empty();
+  if (ref && !ref->failure().empty()) std::fprintf(stderr, "sinkhole: online: %s\n", ref->failure().c_str());
+  if (ref && !ref->done && o.frames <= 0 && !stopSignal) std::printf("online: the match did not end\n");
+  if (ref && o.report == "json") std::printf("%s\n", ref->ReportJson().c_str());
+  if (o.frames > 0 || stopSignal) ok = ok || (ref && ref->failure().empty());
+  if (ref) ref->object().Destroy();  // says goodbye to the server
+  engine::AudioDevice::Shutdown();
+  return ok ? 0 : 1;
+}
+
 // --- The window and the screenshot: the game drawn by the renderer. ---
 
 engine::QualityMode Quality(const sinkhole::Options& o) {
@@ -196,8 +227,18 @@ int RunWindowed(const sinkhole::Options& o) {
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   // The window's close button asks the player first, as the back key does.
   runner.SetCloseHandler([] { sinkhole::UiExitTipsPanel::Open(); });
-  // --arena in a window: the match starts at once and its screens take over.
-  if (engine::Ref<sinkhole::ArenaRun> arena = StartArena(o, true)) arena->interactive = true;
+  // The menu's Online plays on the server of --server; with --arena too, a match there starts at once.
+  if (!o.serverHost.empty()) {
+    sinkhole::OnlineRun::ServerHost = o.serverHost;
+    sinkhole::OnlineRun::ServerPort = o.serverPort;
+  }
+  if (!o.serverHost.empty() && !o.arena.empty()) {
+    sinkhole::OnlineRun* run = sinkhole::OnlineRun::PlayWithScreens(*sinkhole::online::ParseMatchKind(o.arena));
+    if (!o.name.empty()) run->name = o.name;
+  } else if (engine::Ref<sinkhole::ArenaRun> arena = StartArena(o, true)) {
+    // --arena in a window: the match starts at once and its screens take over.
+    arena->interactive = true;
+  }
   runner.Run(world, o.frames, [] { return stopSignal != 0 || sinkhole::UiExitTipsPanel::QuitRequested(); });
   sinkhole::ShutdownGame();
   engine::AudioDevice::Shutdown();
@@ -316,6 +357,8 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!options->screenshot.empty()) {
     code = RunScreenshot(*options);
+  } else if (!options->serverHost.empty() && options->headless) {
+    code = RunOnline(*options);
   } else if (window) {
     code = RunWindowed(*options);
   } else {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -7,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "game/online/codec.h"
 #include "game/state/user_data.h"
 #include "services/promotion/ad_config.h"
 
@@ -95,6 +98,39 @@ Setter Fraction(float Options::*field, float lo, float hi) {
 
 constexpr int64_t kMaxInt64 = std::numeric_limits<int64_t>::max();
 
+// HOST:PORT: a host name or IPv4 address of letters, digits, dots and
+// dashes, and a port from 1 to 65535.
+Setter ServerAddress() {
+  return [](Options& o, const std::string& value) {
+    const size_t colon = value.rfind(':');
+    const std::string host = value.substr(0, colon);
+    const bool hostOk = colon != std::string::npos && !host.empty() && host.size() <= 253 &&
+                        std::all_of(host.begin(), host.end(), [](char c) {
+                          return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+                        });
+    int port = 0;
+    const char* begin = value.data() + (colon == std::string::npos ? value.size() : colon + 1);
+    const char* end = value.data() + value.size();
+    const auto [p, ec] = std::from_chars(begin, end, port);
+    if (!hostOk || ec != std::errc() || p != end || port < 1 || port > 65535) {
+      return std::string("takes HOST:PORT, such as 127.0.0.1:7447");
+    }
+    o.serverHost = host;
+    o.serverPort = static_cast<uint16_t>(port);
+    return std::string();
+  };
+}
+
+Setter PlayerName() {
+  return [](Options& o, const std::string& value) {
+    if (!online::IsPlayerName(value)) {
+      return "takes a name of 1 to " + std::to_string(online::kMaxNameChars) + " characters";
+    }
+    o.name = value;
+    return std::string();
+  };
+}
+
 Setter PromotionUrl() {
   return [](Options& o, const std::string& value) {
     if (!IsPromotionUrl(value)) return std::string("takes an http:// or https:// address");
@@ -162,6 +198,11 @@ const std::vector<Flag>& Flags() {
        "DIR",
        "the shipped bundles of --resources bundles (default: build/bundles)",
        Text(&Options::bundleDir)},
+      {{"--server"},
+       "HOST:PORT",
+       "the match server the menu's Online plays on (127.0.0.1:7447); with --arena, a match there at once",
+       ServerAddress()},
+      {{"--name"}, "NAME", "the player's name online (the save's by default)", PlayerName()},
       {{"--help", "-h"}, nullptr, "this text", Switch(&Options::help)},
   };
   return flags;
@@ -190,6 +231,14 @@ const std::vector<Rule>& Rules() {
        "--report prints the result of a --level, --autoplay or --arena run: add one of them"},
       {[](const Options& o) { return !o.quality.empty() && o.headless && o.screenshot.empty(); },
        "--quality sets what the window draws: a --headless run draws nothing"},
+      {[](const Options& o) { return !o.serverHost.empty() && o.headless && o.arena.empty(); },
+       "--server --headless plays a match online: add --arena classic or --arena royale"},
+      {[](const Options& o) { return !o.serverHost.empty() && o.arena == "solo"; },
+       "solo is played offline: --server plays --arena classic or royale"},
+      {[](const Options& o) { return !o.serverHost.empty() && !o.screenshot.empty(); },
+       "--server plays online in a window or --headless, not for a --screenshot"},
+      {[](const Options& o) { return !o.name.empty() && o.serverHost.empty(); },
+       "--name is the player's name online: add --server HOST:PORT"},
       {[](const Options& o) { return !o.bundleDir.empty() && o.resources != "bundles"; },
        "--bundle-dir names the bundles that --resources bundles loads: add --resources bundles"},
   };

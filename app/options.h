@@ -29,6 +29,9 @@ struct Options {
   std::string quality;    // --quality: low, high, auto, or empty (auto)
   std::string resources;  // "bundles", or empty for the built-in resources
   std::string bundleDir;  // the shipped bundles; empty: the bundle builder's output
+  std::string serverHost;  // --server HOST:PORT: the match server to play the --arena on
+  uint16_t serverPort = 0;
+  std::string name;  // --name: the player's name online (else the save's)
 };
 
 // Parses argv; on a bad argument, or on options that do not go together,

@@ -4,9 +4,8 @@
 
 namespace sinkhole::server {
 
-// The rules this program hosts its matches with. None yet: the arena's
-// rules join once the game's rules link without its screens. Until then a
-// server hosts matches only through --match-binary.
+// The rules this program hosts its matches with: the arena's
+// (ArenaMatchHost). A match whose city or holes do not load is none.
 HostFactory BuiltInHost();
 
 }  // namespace sinkhole::server

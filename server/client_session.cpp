@@ -112,7 +112,7 @@ void ClientSession::Handle(std::span<const uint8_t> bytes) {
       Drop(ByeReason::ProtocolError, "a Join while already in a match or waiting for one");
       return;
     }
-    owner_.OnJoin(*this, join->kind);
+    owner_.OnJoin(*this, *join);
   } else if (std::holds_alternative<Hello>(m)) {
     Drop(ByeReason::ProtocolError, "a second Hello");
   } else {

@@ -32,7 +32,7 @@ class ClientSession : public std::enable_shared_from_this<ClientSession> {
    public:
     virtual ~Owner() = default;
     virtual void OnHello(ClientSession& session, const online::Hello& hello) = 0;
-    virtual void OnJoin(ClientSession& session, online::MatchKind kind) = 0;
+    virtual void OnJoin(ClientSession& session, const online::Join& join) = 0;
     // An Input or an Ack for the session's match, as the client sent it.
     virtual void OnPlay(ClientSession& session, std::span<const uint8_t> packet) = 0;
     // Once, when the session leaves: dropped, gone with a Bye, or its connection lost.

@@ -134,11 +134,16 @@ void Front::OnHello(ClientSession& session, const Hello& hello) {
   session.Welcome(hello, HelloOk{kProtocolVersion, settings_.build, kTickRate, kTicksPerSnapshot});
 }
 
-void Front::OnJoin(ClientSession& session, MatchKind kind) {
+void Front::OnJoin(ClientSession& session, const Join& join) {
   if (stopping_) {
     session.Drop(ByeReason::ServerStopping, "The server is shutting down.");
     return;
   }
+  if (join.resumeToken != 0) {
+    TakeSeatBack(session, join.resumeToken);
+    return;
+  }
+  const MatchKind kind = join.kind;
   if (settings_.matchBinary.empty()) {
     session.RefuseJoin(
         Refused{RefusedReason::NoMatches, kProtocolVersion, "This server hosts no matches yet."});
@@ -147,6 +152,23 @@ void Front::OnJoin(ClientSession& session, MatchKind kind) {
   session.SetQueued();
   matchmaker_.Queue(session.Id(), kind, Matchmaker::Clock::now());
   StartMatches();
+}
+
+void Front::TakeSeatBack(ClientSession& session, uint64_t token) {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& [id, match] : matches_) {
+    for (size_t seat = 0; seat < match.tokens.size(); ++seat) {
+      if (match.tokens[seat] != token) continue;
+      if (match.seats[seat] != 0 || now - match.leftAt[seat] > settings_.resumeWindow) break;
+      match.seats[seat] = session.Id();
+      session.SetSeated(id, static_cast<uint8_t>(seat));
+      match.process->SeatBack(static_cast<uint8_t>(seat));
+      ServerLog("match ", id, ": ", session.Name(), " took seat ", seat, " back");
+      return;
+    }
+  }
+  session.RefuseJoin(Refused{RefusedReason::SeatGone, kProtocolVersion,
+                             "That match is over, or its seat has been given to a bot for good."});
 }
 
 void Front::OnPlay(ClientSession& session, std::span<const uint8_t> packet) {
@@ -166,6 +188,7 @@ void Front::OnGone(ClientSession& session) {
   if (match != matches_.end() && session.Seat() < match->second.seats.size() &&
       match->second.seats[session.Seat()] == session.Id()) {
     match->second.seats[session.Seat()] = 0;
+    match->second.leftAt[session.Seat()] = std::chrono::steady_clock::now();
     match->second.process->SeatLeft(session.Seat());
   }
   // The session lives on in its own handlers until its farewell is out.
@@ -199,10 +222,15 @@ void Front::StartMatches() {
 
 void Front::StartMatch(const Matchmaker::Group& group) {
   MatchSetup setup{nextMatch_++, group.kind, {}};
+  setup.seconds = static_cast<uint16_t>(settings_.matchSeconds);
+  setup.seed = settings_.matchSeed ? settings_.matchSeed : static_cast<uint32_t>(seeds_());
   std::vector<std::shared_ptr<ClientSession>> people;
   for (const uint64_t id : group.people) {
     if (auto s = Find(id)) {
-      setup.people.push_back(PersonSeat{s->Name(), s->Skin()});
+      // Never 0, which asks for a new match; drawn from the system's randomness, as it is a secret.
+      uint64_t token = 0;
+      while (token == 0) token = (uint64_t{seeds_()} << 32) | seeds_();
+      setup.people.push_back(PersonSeat{s->Name(), s->Skin(), token});
       people.push_back(std::move(s));
     }
   }
@@ -218,10 +246,12 @@ void Front::StartMatch(const Matchmaker::Group& group) {
     return;
   }
   std::string names;
-  Match match{std::move(process), {}, {}};
+  Match match{std::move(process), {}, {}, {}, {}};
   for (size_t seat = 0; seat < people.size(); ++seat) {
     people[seat]->SetSeated(setup.matchId, static_cast<uint8_t>(seat));
     match.seats.push_back(people[seat]->Id());
+    match.tokens.push_back(setup.people[seat].resumeToken);
+    match.leftAt.emplace_back();
     names += (seat ? ", " : "") + people[seat]->Name();
   }
   match.people = match.seats;
@@ -243,9 +273,10 @@ void Front::OnToSeat(MatchProcess& process, uint8_t seat, std::vector<uint8_t> p
     session->Relay(packet);
     stats_.snapshotsCoalesced += session->SnapshotsCoalesced() - before;
     if (result) {
-      // Its match is over for it: it may join another.
+      // Its match is over for it: it may join another, and never take this seat again.
       session->SetLobby();
       match.seats[i] = 0;
+      match.tokens[i] = 0;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,14 @@ class Front : public ClientSession::Owner, public MatchProcess::Owner {
     std::unique_ptr<MatchProcess> process;
     std::vector<uint64_t> seats;   // the session in each person's seat; 0 once it has gone or has its result
     std::vector<uint64_t> people;  // everyone it started with
+    std::vector<uint64_t> tokens;  // each seat's, to take it back; 0 once it cannot be
+    std::vector<std::chrono::steady_clock::time_point> leftAt;  // when each seat's person went
   };
 
   void OnHello(ClientSession& session, const online::Hello& hello) override;
-  void OnJoin(ClientSession& session, online::MatchKind kind) override;
+  void OnJoin(ClientSession& session, const online::Join& join) override;
+  // A Join with a seat's token: the seat is the session's again, or it is refused.
+  void TakeSeatBack(ClientSession& session, uint64_t token);
   void OnPlay(ClientSession& session, std::span<const uint8_t> packet) override;
   void OnGone(ClientSession& session) override;
   void OnToSeat(MatchProcess& match, uint8_t seat, std::vector<uint8_t> packet) override;
@@ -95,6 +100,7 @@ class Front : public ClientSession::Owner, public MatchProcess::Owner {
   std::vector<pid_t> exiting_;  // match processes that have ended, to be reaped
   uint64_t nextSession_ = 1;
   uint32_t nextMatch_ = 1;
+  std::random_device seeds_;
   bool stopping_ = false;
   bool stopped_ = false;
   std::function<void()> onStopped_;

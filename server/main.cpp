@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "server/built_in_host.h"
 #include "server/front.h"
 #include "server/match_loop.h"
@@ -37,7 +38,6 @@ int RunFront(ServerSettings settings) {
   }
   const auto at = front.Endpoint();
   std::printf("sinkhole-server listening on %s:%u\n", at.address().to_string().c_str(), at.port());
-  if (settings.matchBinary.empty()) std::printf("sinkhole-server hosts no matches yet (no --match-binary)\n");
   std::fflush(stdout);
 
   // The first SIGTERM or Ctrl-C ends the matches with their results; a second one does not wait.
@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "sinkhole-server: this build hosts no matches of its own\n");
       return 2;
     }
-    return RunMatchProcess(*options->matchFd, host);
+    // A match plays without a sound: the dummy driver keeps the rules' sound code quiet.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const int status = RunMatchProcess(*options->matchFd, host);
+    engine::AudioDevice::Shutdown();
+    return status;
   }
   return RunFront(options->settings);
 }

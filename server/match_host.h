@@ -2,8 +2,8 @@
 
 // The seam between the match server and the rules of a match: a match
 // process runs one MatchHost, stepped by its MatchRunner at the tick rate.
-// The arena's rules implement it once the game's rules link without its
-// screens; the tests host a small match of dots through it.
+// The arena's rules implement it (ArenaMatchHost); the front's tests host a
+// small match of dots through it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +21,7 @@ namespace sinkhole::server {
 struct PersonSeat {
   std::string name;
   int16_t skin = 0;
+  uint64_t resumeToken = 0;  // what the person shows to take the seat back
   bool operator==(const PersonSeat&) const = default;
 };
 
@@ -29,6 +30,8 @@ struct MatchSetup {
   uint32_t matchId = 0;
   online::MatchKind kind = online::MatchKind::Classic;
   std::vector<PersonSeat> people;
+  uint16_t seconds = 0;  // how long the match lasts; 0: as long as its kind
+  uint32_t seed = 0;     // what the match draws its city and its bots from
   bool operator==(const MatchSetup&) const = default;
 };
 
@@ -60,6 +63,8 @@ class MatchHost {
   virtual std::vector<online::Placing> Ranking() const = 0;
   // The person of `seat` went; their hole plays on by itself.
   virtual void SeatLeft(int seat) = 0;
+  // The person of `seat` is back: their stick steers their hole again.
+  virtual void SeatBack(int seat) = 0;
 };
 
 using HostFactory = std::function<std::unique_ptr<MatchHost>(const MatchSetup&)>;

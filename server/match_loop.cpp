@@ -1,5 +1,7 @@
 #include "server/match_loop.h"
 
+#include <algorithm>
+
 #include "game/online/codec.h"
 #include "server/relay.h"
 #include "server/server_log.h"
@@ -57,6 +59,9 @@ void MatchLoop::OnMessage(std::span<const uint8_t> bytes) {
     case RelayId::SeatLeft:
       runner_->SeatLeft(m.seat);
       break;
+    case RelayId::SeatBack:
+      runner_->SeatBack(m.seat);
+      break;
     case RelayId::Finish:
       runner_->Finish();
       break;
@@ -98,7 +103,9 @@ void MatchLoop::OnTick() {
     ticksDue_ = due - kMaxCatchUpTicks;
   }
   while (ticksDue_ < due && !runner_->Ended()) {
+    const auto begun = Clock::now();
     runner_->Step();
+    tickMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - begun).count());
     ++ticksDue_;
   }
   Flush();
@@ -109,6 +116,22 @@ void MatchLoop::Flush() {
   for (const Outgoing& o : runner_->TakeOutgoing()) link_->Send(RelayToSeat(o.seat, o.packet));
   if (runner_->Ended() && !over_) {
     ServerLog("match ", matchId_, ": over at tick ", runner_->Tick());
+    if (!tickMs_.empty()) {
+      std::sort(tickMs_.begin(), tickMs_.end());
+      const auto at = [&](double share) {
+        return tickMs_[std::min(tickMs_.size() - 1, static_cast<size_t>(share * static_cast<double>(tickMs_.size())))];
+      };
+      ServerLog("match ", matchId_, ": ", tickMs_.size(), " ticks, ms p50 ", at(0.5), " p99 ", at(0.99), " most ",
+                tickMs_.back());
+    }
+    if (const auto& result = runner_->FinalResult()) {
+      std::string ranking;
+      for (const online::Placing& p : result->ranking) {
+        ranking += (ranking.empty() ? "" : ", ") + std::to_string(p.place) + ". " + p.name + " " +
+                   std::to_string(p.score);
+      }
+      ServerLog("match ", matchId_, ": result ", ranking);
+    }
     link_->Send(RelayMatchOver());
     End(0);
   }

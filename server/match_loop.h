@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "server/match_host.h"
 #include "server/match_runner.h"
@@ -52,6 +53,7 @@ class MatchLoop {
   uint32_t matchId_ = 0;
   Clock::time_point start_;
   int64_t ticksDue_ = 0;
+  std::vector<float> tickMs_;  // what each tick of the rules took, for the operator's log
   int exitStatus_ = 1;
   bool over_ = false;
 };

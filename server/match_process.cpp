@@ -126,6 +126,8 @@ void MatchProcess::FromSeat(uint8_t seat, std::span<const uint8_t> packet) {
   Send(RelayFromSeat(seat, packet));
 }
 void MatchProcess::SeatLeft(uint8_t seat) { Send(RelaySeatLeft(seat)); }
+
+void MatchProcess::SeatBack(uint8_t seat) { Send(RelaySeatBack(seat)); }
 void MatchProcess::Finish() { Send(RelayFinish()); }
 
 void MatchProcess::Kill() {

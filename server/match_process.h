@@ -46,6 +46,7 @@ class MatchProcess {
 
   void FromSeat(uint8_t seat, std::span<const uint8_t> packet);
   void SeatLeft(uint8_t seat);
+  void SeatBack(uint8_t seat);
   void Finish();
   // A process that does not end when asked is ended.
   void Kill();

@@ -17,18 +17,21 @@ MatchRunner::MatchRunner(const MatchSetup& setup, MatchHost& host)
 }
 
 void MatchRunner::Begin() {
+  for (size_t seat = 0; seat < people_.size(); ++seat) TellJoined(static_cast<uint8_t>(seat));
+}
+
+void MatchRunner::TellJoined(uint8_t seat) {
   const MatchPlan plan = host_.Plan();
   Joined joined;
   joined.matchId = setup_.matchId;
   joined.kind = setup_.kind;
+  joined.seat = seat;
   joined.seats = plan.seats;
   joined.lengthMs = plan.lengthMs;
   joined.citySeed = plan.citySeed;
   joined.contentVersion = plan.contentVersion;
-  for (size_t seat = 0; seat < people_.size(); ++seat) {
-    joined.seat = static_cast<uint8_t>(seat);
-    Send(joined.seat, Encode(joined));
-  }
+  joined.resumeToken = setup_.people[seat].resumeToken;
+  Send(seat, Encode(joined));
 }
 
 void MatchRunner::Receive(int seat, const ClientMessage& message) {
@@ -66,8 +69,20 @@ void MatchRunner::SeatLeft(int seat) {
   people_[seat].pending.clear();
   sticks_[seat] = Stick{};
   host_.SeatLeft(seat);
-  // No one is left to play for.
-  if (std::none_of(people_.begin(), people_.end(), [](const Person& p) { return p.present; })) ended_ = true;
+  leftAt_ = tick_;
+}
+
+bool MatchRunner::NoOneLeft() const {
+  return std::none_of(people_.begin(), people_.end(), [](const Person& p) { return p.present; });
+}
+
+void MatchRunner::SeatBack(int seat) {
+  if (seat < 0 || static_cast<size_t>(seat) >= people_.size() || people_[seat].present || ended_) return;
+  Person& person = people_[seat];
+  // A new connection numbers its inputs afresh and holds no snapshot yet.
+  person = Person{};
+  host_.SeatBack(seat);
+  TellJoined(static_cast<uint8_t>(seat));
 }
 
 void MatchRunner::Finish() {
@@ -78,6 +93,11 @@ void MatchRunner::Finish() {
 
 void MatchRunner::Step() {
   if (ended_) return;
+  // No one is left to play for, and no one came back in time to take a seat again.
+  if (NoOneLeft() && tick_ - leftAt_ >= kResumeSeconds * kTickRate) {
+    ended_ = true;
+    return;
+  }
   ++tick_;
   for (size_t seat = 0; seat < people_.size(); ++seat) {
     Person& person = people_[seat];
@@ -120,6 +140,7 @@ void MatchRunner::End(ResultReason reason) {
   result.reason = reason;
   result.ranking = host_.Ranking();
   Send(kEveryone, Encode(result));
+  result_ = std::move(result);
   ended_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "framework/net/packet.h"
@@ -31,13 +32,19 @@ class MatchRunner {
   // An Input or Ack a person's client sent; anything else is not the match's.
   void Receive(int seat, const online::ClientMessage& message);
   void SeatLeft(int seat);
+  // The person of a seat that was left is back: told the match again, their
+  // snapshots made whole, their stick theirs again.
+  void SeatBack(int seat);
   // The server stops: the match ends now with its result.
   void Finish();
   void Step();
 
-  // Over, with its result sent, or with no person left to tell.
+  // Over, with its result sent, or with no person left to tell for the
+  // kResumeSeconds in which one might come back.
   bool Ended() const { return ended_; }
   int32_t Tick() const { return tick_; }
+  // The result the match ended with, once it has one.
+  const std::optional<online::Result>& FinalResult() const { return result_; }
   // What to relay since the last call, in order.
   std::vector<Outgoing> TakeOutgoing();
 
@@ -56,6 +63,8 @@ class MatchRunner {
     int32_t acked = 0;
   };
 
+  void TellJoined(uint8_t seat);
+  bool NoOneLeft() const;
   void TakeInput(Person& person, const online::Input& input);
   void TakeAck(Person& person, int32_t tick);
   void SendSnapshots();
@@ -70,7 +79,9 @@ class MatchRunner {
   std::vector<Outgoing> outgoing_;
   std::vector<online::Event> events_;
   int32_t tick_ = 0;
+  int32_t leftAt_ = 0;  // the tick the last person went
   bool ended_ = false;
+  std::optional<online::Result> result_;
 };
 
 }  // namespace sinkhole::server

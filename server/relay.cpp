@@ -28,8 +28,11 @@ MatchSetup ReadSetup(FieldReader& r) {
     PersonSeat p;
     p.name = r.Text(online::kMaxNameBytes);
     p.skin = r.I16();
+    p.resumeToken = static_cast<uint64_t>(r.I64());
     s.people.push_back(std::move(p));
   }
+  s.seconds = r.U16();
+  s.seed = r.U32();
   return s;
 }
 
@@ -43,7 +46,10 @@ SWritePacket RelaySetup(const MatchSetup& setup) {
   for (const PersonSeat& person : setup.people) {
     p.WriteString(person.name);
     p.WriteShort(person.skin);
+    p.WriteInt64(static_cast<int64_t>(person.resumeToken));
   }
+  p.WriteShort(static_cast<int16_t>(setup.seconds));
+  p.WriteInt(static_cast<int32_t>(setup.seed));
   return p;
 }
 
@@ -53,6 +59,12 @@ SWritePacket RelayFromSeat(uint8_t seat, std::span<const uint8_t> packet) {
 
 SWritePacket RelaySeatLeft(uint8_t seat) {
   SWritePacket p = Start(RelayId::SeatLeft);
+  p.WriteByte(seat);
+  return p;
+}
+
+SWritePacket RelaySeatBack(uint8_t seat) {
+  SWritePacket p = Start(RelayId::SeatBack);
   p.WriteByte(seat);
   return p;
 }
@@ -81,6 +93,7 @@ online::Decoded<RelayMessage> DecodeRelay(std::span<const uint8_t> bytes) {
                 "a relayed message cut short");
       break;
     case RelayId::SeatLeft:
+    case RelayId::SeatBack:
       m.seat = r.Byte();
       break;
     case RelayId::Finish:

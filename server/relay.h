@@ -20,6 +20,7 @@ enum class RelayId : int16_t {
   Finish = 104,     // front → match: the server stops; end with a result
   ToSeat = 105,     // match → front: a message for one person, or for all
   MatchOver = 106,  // match → front: nothing more will come; the process ends
+  SeatBack = 107,   // front → match: a person took their seat back
 };
 
 // The seat of ToSeat that means every person of the match.
@@ -27,7 +28,7 @@ inline constexpr uint8_t kEveryone = 255;
 
 struct RelayMessage {
   RelayId id = RelayId::Setup;
-  uint8_t seat = 0;             // FromSeat, SeatLeft, ToSeat
+  uint8_t seat = 0;             // FromSeat, SeatLeft, SeatBack, ToSeat
   std::vector<uint8_t> packet;  // FromSeat, ToSeat
   MatchSetup setup;             // Setup
 };
@@ -35,6 +36,7 @@ struct RelayMessage {
 vorn::SWritePacket RelaySetup(const MatchSetup& setup);
 vorn::SWritePacket RelayFromSeat(uint8_t seat, std::span<const uint8_t> packet);
 vorn::SWritePacket RelaySeatLeft(uint8_t seat);
+vorn::SWritePacket RelaySeatBack(uint8_t seat);
 vorn::SWritePacket RelayFinish();
 vorn::SWritePacket RelayToSeat(uint8_t seat, std::span<const uint8_t> packet);
 vorn::SWritePacket RelayMatchOver();

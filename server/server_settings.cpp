@@ -1,6 +1,7 @@
 #include "server/server_settings.h"
 
 #include <charconv>
+#include <cstdint>
 #include <functional>
 
 namespace sinkhole::server {
@@ -46,6 +47,10 @@ const std::vector<Flag>& Flags() {
        Whole<int>(1, online::kMaxSeats, [](ServerOptions& o, int n) { o.settings.peoplePerMatch = n; })},
       {"--fill-seconds", "S", "start a match with bots once its first person has waited S seconds (3)",
        Whole<int>(0, 3600, [](ServerOptions& o, int s) { o.settings.fillWait = std::chrono::seconds(s); })},
+      {"--match-seconds", "S", "end each match after S seconds of play (as long as its kind)",
+       Whole<int>(1, 3600, [](ServerOptions& o, int s) { o.settings.matchSeconds = s; })},
+      {"--match-seed", "N", "draw every match's city and bots from N (a new draw for each match)",
+       Whole<int64_t>(1, int64_t{UINT32_MAX}, [](ServerOptions& o, int64_t n) { o.settings.matchSeed = static_cast<uint32_t>(n); })},
       {"--match-binary", "PATH", "run each match with this program (this server's own matches)",
        [](ServerOptions& o, const std::string& v) {
          o.settings.matchBinary = v;

@@ -27,12 +27,18 @@ struct ServerSettings {
   // seats), or once the first of them has waited fillWait; bots take the rest.
   int peoplePerMatch = 0;
   Duration fillWait = std::chrono::seconds(3);
+  // How long a match lasts (0: as long as its kind), and what it draws its
+  // city and bots from (0: something new for each match).
+  int matchSeconds = 0;
+  uint32_t matchSeed = 0;
 
   Duration helloDeadline = std::chrono::seconds(5);
   Duration idleTimeout = std::chrono::seconds(30);   // a client that says nothing for so long is gone
   Duration writeStall = std::chrono::seconds(10);    // a client that takes nothing for so long is gone
   Duration closeGrace = std::chrono::seconds(2);     // for a farewell to get out
   Duration stopDeadline = std::chrono::seconds(10);  // for matches to give their results when stopping
+  // A person cut off from their match may take their seat back for so long.
+  Duration resumeWindow = std::chrono::seconds(online::kResumeSeconds);
 
   // Messages a client may send: so many a second, with bursts of up to messageBurst.
   double messagesPerSecond = 100;

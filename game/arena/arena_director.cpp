@@ -48,14 +48,6 @@ std::vector<int> AllSkins() {
   return ids;
 }
 
-// "name|ArenaHole_N|skin_<id>|RRGGBB|effect" from the skin's table row. The
-// arena's hole templates are the level's, sized for a diameter of one.
-std::string RoleText(const std::string& name, int skinId) {
-  const auto* row = ConfigMgr::SkinRow(skinId);
-  if (!row || row->size() < 4) return name;  // refused, with its error line, by the loader
-  return name + "|Arena" + (*row)[1] + "|skin_" + std::to_string(skinId) + "|" + (*row)[2] + "|" + (*row)[3];
-}
-
 std::string Trimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
@@ -63,6 +55,16 @@ std::string Trimmed(const std::string& s) {
 }
 
 }  // namespace
+
+// "name|ArenaHole_N|skin_<id>|RRGGBB|effect" from the skin's table row. The
+// arena's hole templates are the level's, sized for a diameter of one.
+std::string ArenaDirector::RoleText(std::string name, int skinId) {
+  // "|" would split the name into fields of its own.
+  std::replace(name.begin(), name.end(), '|', ' ');
+  const auto* row = ConfigMgr::SkinRow(skinId);
+  if (!row || row->size() < 4) return name;  // refused, with its error line, by the loader
+  return name + "|Arena" + (*row)[1] + "|skin_" + std::to_string(skinId) + "|" + (*row)[2] + "|" + (*row)[3];
+}
 
 std::vector<std::string> ArenaDirector::RoleTexts(ArenaKind matchKind) {
   const UserData& save = CommonData::UserData;
@@ -110,20 +112,24 @@ void ArenaDirector::OnDestroy() {
   BaseHole::OnLevelUp = nullptr;
 }
 
-void ArenaDirector::Begin(ArenaKind matchKind) {
+void ArenaDirector::Begin(ArenaKind matchKind) { Begin(matchKind, RoleTexts(matchKind)); }
+
+void ArenaDirector::Begin(ArenaKind matchKind, std::vector<std::string> roleTexts) {
   if (phase_ != Phase::Idle) Leave();
   kind = matchKind;
   length_ = matchSeconds > 0 ? matchSeconds : RulesOf(kind).seconds;
   place_ = 0;
+  coinsGiven_ = -1;
   paid_ = false;
   played_ = 0;
   frames_ = 0;
   ranking_.clear();
   swallows_.clear();
   playOnAfterFall = false;
+  online = false;
   levelSeconds_.clear();
   vorn::EventArgs args;
-  for (std::string& text : RoleTexts(kind)) args.emplace_back(std::move(text));
+  for (std::string& text : roleTexts) args.emplace_back(std::move(text));
   vorn::EventControl::Dispatch(this, EventMesg::Game_Ready, args);
   phase_ = Phase::Countdown;
   countdown_ = CountdownSeconds;
@@ -145,9 +151,13 @@ void ArenaDirector::Update() {
   if (phase_ != Phase::Running) return;
   played_ += dt;
   ++frames_;
+  // Online the server keeps the time and ends the match (TellTimeLeft, EndWith).
+  if (online) return;
   timeLeft_ = std::max(0.0f, length_ - static_cast<float>(played_));
   if (timeLeft_ <= 0 || RoyaleDecided()) End();
 }
+
+void ArenaDirector::TellTimeLeft(float seconds) { timeLeft_ = std::clamp(seconds, 0.0f, length_); }
 
 void ArenaDirector::Start() {
   phase_ = Phase::Running;
@@ -172,6 +182,16 @@ void ArenaDirector::End() {
   vorn::EventControl::Dispatch(this, EventMesg::Game_Over);
   ranking_ = Standings();
   place_ = PlayerPool::GetPlayerRank() + 1;
+  vorn::Log::Info("arena match over: place ", place_, " of ", ranking_.size());
+}
+
+void ArenaDirector::EndWith(std::vector<Standing> ranking, int place, int coins) {
+  if (phase_ != Phase::Running && phase_ != Phase::Countdown) return;
+  phase_ = Phase::Over;
+  vorn::EventControl::Dispatch(this, EventMesg::Game_Over);
+  ranking_ = std::move(ranking);
+  place_ = place;
+  coinsGiven_ = std::max(0, coins);
   vorn::Log::Info("arena match over: place ", place_, " of ", ranking_.size());
 }
 
@@ -203,6 +223,7 @@ const std::vector<double>& ArenaDirector::LevelSeconds(const std::string& name) 
 }
 
 int ArenaDirector::CoinsWon() const {
+  if (coinsGiven_ >= 0) return coinsGiven_;
   const auto mine =
       std::find_if(ranking_.begin(), ranking_.end(), [](const Standing& s) { return s.isPlayer; });
   return ArenaCoins(kind, place_, mine != ranking_.end() ? mine->score : 0);

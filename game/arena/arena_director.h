@@ -52,12 +52,23 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   void OnDestroy() override;
   void Update() override;
 
-  // Prepares a match of `kind` and starts its countdown.
+  // Prepares a match of `kind` and starts its countdown: with the player
+  // from the save and rivals of RoleTexts(), or with the holes of
+  // `roleTexts` (a match online: its seats, the first the player's).
   void Begin(ArenaKind matchKind);
+  void Begin(ArenaKind matchKind, std::vector<std::string> roleTexts);
   // Leaves the match: "GoToMenu". Nothing when none was begun.
   void Leave();
   // Ends the match now, as it stands: "GameOver" and the final ranking.
   void End();
+  // Ends the match with a result decided elsewhere (a match online: the
+  // server's ranking, the player's place in it and the coins it pays).
+  void EndWith(std::vector<Standing> ranking, int place, int coins);
+  // Whether the match is played on a match server (its holes mirror the
+  // server's): the server then keeps its time and ends it.
+  bool online = false;
+  // The time left, as the server keeps it.
+  void TellTimeLeft(float seconds);
   // The coins of the player's place go into the save record, once a match.
   int PayCoins();
 
@@ -79,6 +90,8 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
 
   // The role texts of a match: the player's first.
   static std::vector<std::string> RoleTexts(ArenaKind matchKind);
+  // The role text of a hole called `name` in the skin `skinId`.
+  static std::string RoleText(std::string name, int skinId);
   // The live ranking, as the registry orders it.
   static std::vector<Standing> Standings();
 
@@ -95,6 +108,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   double played_ = 0;  // summed in double: a float drifts over thousands of frames
   int64_t frames_ = 0;
   int place_ = 0;
+  int coinsGiven_ = -1;  // what EndWith was told the match pays; -1: the rules' own
   bool paid_ = false;
   std::vector<Standing> ranking_;
   std::vector<Swallow> swallows_;

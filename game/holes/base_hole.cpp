@@ -121,6 +121,12 @@ void BaseHole::OnDestroy() {
   if (SceneObject* effect = Effect.get()) effect->Destroy();
 }
 
+void BaseHole::Steer(const Vec3& direction, float dt) {
+  if (!CommonData::GameStart) return;
+  const float speed = MoveSpeed * (ReviveTime > 0 ? 2.0f : 1.0f);
+  transform().Translate(direction * speed * dt);
+}
+
 void BaseHole::SetLayer(int layer) {
   Layer = layer;
   std::vector<SceneObject*> stack{&object()};

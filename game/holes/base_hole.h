@@ -76,6 +76,10 @@ class BaseHole : public CityHole {
   void OnDestroy() override;
 
   void SetLayer(int layer);
+  // Moves the hole along `direction` (unit, on the ground; zero stands
+  // still) for `dt` seconds at its speed, twice that while just back, and
+  // only while the game runs: how a stick drives a hole.
+  void Steer(const engine::Vec3& direction, float dt);
   void AddScore(int score) override;
   virtual void UpLevel();
   void AddSkin(const std::string& skinStr, const std::string& skinName, const std::string& effectName);

@@ -20,12 +20,10 @@ namespace SE = vorn::SceneExtend;
 
 void Player::OnJoystickMove(const vorn::JoystickData& joystickData) {
   const float r = joystickData.radians;
-  const float dt = object().world().time().deltaTime;
-  engine::Vec3 step = engine::Vec3(std::cos(r), 0, std::sin(r)) * MoveSpeed * dt;
-  if (ReviveTime > 0) step *= 2.0f;
   if (SceneObject* arrow = TrJiantou.get())
     arrow->transform().SetLocalEulerAngles({0, -joystickData.angle360, 0});
-  if (CommonData::GameStart) transform().Translate(step);
+  LastPush = engine::Vec3(std::cos(r), 0, std::sin(r));
+  Steer(LastPush, object().world().time().deltaTime);
 }
 
 void Player::AddScore(int score) {

@@ -16,6 +16,10 @@ class Player final : public BaseHole {
  public:
   void OnJoystickMove(const vorn::JoystickData& joystickData);
 
+  // Where the stick last pushed the hole (unit, on the ground), until
+  // whoever reads it sets it back to zero: a match online sends it on.
+  engine::Vec3 LastPush{0, 0, 0};
+
   void AddScore(int score) override;
   void UpLevel() override;
   void KillRole(BaseHole& deadHole) override;

@@ -42,6 +42,7 @@ void Robot::Update() {
   }
   BaseHole::Update();
   const float dt = object().world().time().deltaTime;
+  if (Steered) return;
   CheckStuck(dt);
   MoveToTarget(dt);
 }

@@ -36,6 +36,9 @@ class Robot final : public BaseHole {
   engine::Vec3 _normalizedPoint{0, 0, 0};
   float _tmpDistance = 0;
   float PlayedSeconds = 0;  // of this match, while the game runs
+  // A person online steers this rival from afar (through Steer): it chooses
+  // nothing itself and goes nowhere on its own.
+  bool Steered = false;
 
   // Targets recently chosen by any rival, oldest first, so that rivals
   // spread over the city; kept across matches.

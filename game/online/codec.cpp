@@ -119,7 +119,10 @@ Refused ReadRefused(FieldReader& r) {
 }
 
 Join ReadJoin(FieldReader& r) {
-  return Join{ReadEnum<MatchKind>(r, 1, 2, "a kind of match this server does not run")};
+  Join m;
+  m.kind = ReadEnum<MatchKind>(r, 1, 2, "a kind of match this server does not run");
+  m.resumeToken = static_cast<uint64_t>(r.I64());
+  return m;
 }
 
 Joined ReadJoined(FieldReader& r) {
@@ -140,6 +143,7 @@ Joined ReadJoined(FieldReader& r) {
   m.lengthMs = r.U32();
   m.citySeed = r.U32();
   m.contentVersion = r.U32();
+  m.resumeToken = static_cast<uint64_t>(r.I64());
   return m;
 }
 
@@ -308,6 +312,7 @@ SWritePacket Encode(const Refused& m) {
 SWritePacket Encode(const Join& m) {
   SWritePacket p = Start(MesgId::Join);
   p.WriteByte(static_cast<uint8_t>(m.kind));
+  p.WriteInt64(static_cast<int64_t>(m.resumeToken));
   return p;
 }
 
@@ -325,6 +330,7 @@ SWritePacket Encode(const Joined& m) {
   WriteU32(p, m.lengthMs);
   WriteU32(p, m.citySeed);
   WriteU32(p, m.contentVersion);
+  p.WriteInt64(static_cast<int64_t>(m.resumeToken));
   return p;
 }
 

@@ -36,6 +36,7 @@ enum class RefusedReason : uint8_t {
   Full = 2,                // the server holds as many players as it takes
   TooManyFromAddress = 3,  // too many connections from the client's address
   NoMatches = 4,           // the server hosts no match of that kind
+  SeatGone = 5,            // a Join to take a seat back that no match holds any more
 };
 
 // The answer to a Hello the server does not take (the connection then
@@ -52,6 +53,9 @@ struct Refused {
 
 struct Join {
   MatchKind kind = MatchKind::Classic;
+  // 0: a seat in a new match. Else the token of a seat this client held,
+  // to take it back within kResumeSeconds of losing it.
+  uint64_t resumeToken = 0;
   bool operator==(const Join&) const = default;
 };
 
@@ -70,6 +74,7 @@ struct Joined {
   uint32_t lengthMs = 0;        // how long the match lasts
   uint32_t citySeed = 0;        // spawn node and whatever else the city draws
   uint32_t contentVersion = 0;  // of the city's template, so both sides know they load the same city
+  uint64_t resumeToken = 0;     // the receiver's own, to take the seat back after a lost connection
   bool operator==(const Joined&) const = default;
 };
 

@@ -12,7 +12,10 @@ namespace sinkhole::online {
 // Raised with every change to a message. Hello and Refused keep their layout
 // in every version, so that any two builds can at least tell each other which
 // version they speak.
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
+
+// A client cut off from its match may take its seat back for so long.
+inline constexpr int kResumeSeconds = 20;
 
 // Where a server listens and a client looks when nothing else is said.
 inline constexpr const char* kDefaultAddress = "127.0.0.1";

@@ -6,6 +6,7 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "game/arena/arena_director.h"
+#include "game/netplay/online_run.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
 #include "game/state/common_data.h"
@@ -100,8 +101,13 @@ void UiArenaResultPanel::BtnClick(SceneObject* btn) {
   leaving_ = true;
   ArenaDirector* director = ArenaDirector::Instance();
   const int kind = static_cast<int>(director->kind);
+  const bool online = director->online;
   director->Leave();
-  if (name == "Btn_Again") {
+  if (name == "Btn_Again" && online) {
+    // Another match on the server; the menu waits under it until the match begins.
+    UiMenuPanel::ShowAgain();
+    OnlineRun::PlayWithScreens(*online::ParseMatchKind(RulesOf(static_cast<ArenaKind>(kind)).name));
+  } else if (name == "Btn_Again") {
     // Straight into the next match, in this frame: the menu's track never shows between.
     PlayArena(kind);
   } else {
@@ -124,6 +130,12 @@ void UiArenaModePanel::BtnClick(SceneObject* btn) {
   if (name == "Btn_Classic") kind = static_cast<int>(ArenaKind::Classic);
   if (name == "Btn_Royale") kind = static_cast<int>(ArenaKind::Royale);
   if (name == "Btn_Solo") kind = static_cast<int>(ArenaKind::Solo);
+  if (name == "Btn_Online") {
+    // On the server of --server; the menu stays until the match begins.
+    CloseImmediate();
+    OnlineRun::PlayWithScreens(online::MatchKind::Classic);
+    return;
+  }
   if (kind < 0 && name != "Btn_Close") return;
   CloseImmediate();
   if (kind < 0) return;

@@ -61,6 +61,20 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--quality", "medium"}, "--quality takes low, high or auto, not \"medium\""},
       {{"--quality", ""}, "--quality needs a value (low|high|auto), not an empty text"},
       {{"--quality", "low", "--headless", "--level", "3"}, "--quality sets what the window draws"},
+      // A match server's address is a host and a port, and plays a classic or a royale, headless.
+      {{"--server", "127.0.0.1"}, "--server takes HOST:PORT"},
+      {{"--server", "127.0.0.1:0"}, "--server takes HOST:PORT"},
+      {{"--server", "127.0.0.1:70000"}, "--server takes HOST:PORT"},
+      {{"--server", ":7447"}, "--server takes HOST:PORT"},
+      {{"--server", "a b:7447"}, "--server takes HOST:PORT"},
+      {{"--server", "host;rm:7447"}, "--server takes HOST:PORT"},
+      {{"--server", "127.0.0.1:7447", "--headless"}, "--server --headless plays a match online"},
+      {{"--server", "127.0.0.1:7447", "--headless", "--arena", "solo"}, "solo is played offline"},
+      {{"--server", "127.0.0.1:7447", "--arena", "solo"}, "solo is played offline"},
+      {{"--server", "127.0.0.1:7447", "--screenshot", "a.png"}, "not for a --screenshot"},
+      {{"--name", "Ann", "--headless", "--arena", "classic"}, "--name is the player's name online"},
+      {{"--name", "Seventeen letters"}, "--name takes a name of 1 to 16 characters"},
+      {{"--name", "tab\there"}, "--name takes a name of 1 to 16 characters"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -98,6 +112,14 @@ TEST(Options, ReadsWhatIsGood) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->arena, "royale");
   EXPECT_TRUE(o->bot);
+
+  o = ParseOptions({"--headless", "--arena", "classic", "--bot", "--server", "play.example-1.net:7447", "--name",
+                    "Ann <b>"},
+                   error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->serverHost, "play.example-1.net");
+  EXPECT_EQ(o->serverPort, 7447);
+  EXPECT_EQ(o->name, "Ann <b>");
 
   o = ParseOptions({"--quality", "low"}, error);
   ASSERT_TRUE(o) << error;

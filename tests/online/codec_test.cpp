@@ -39,6 +39,7 @@ Joined SevenSeats() {
   j.lengthMs = 120000;
   j.citySeed = 42;
   j.contentVersion = 0xC1;
+  j.resumeToken = 0x8000000000000001u;
   return j;
 }
 
@@ -46,7 +47,7 @@ TEST(OnlineCodec, EveryClientMessageComesBackAsItWent) {
   const std::vector<ClientMessage> messages = {
       Hello{kProtocolVersion, "sinkhole 1.0 (abc123)", "Zoë 🕳", 104},
       Join{MatchKind::Classic},
-      Join{MatchKind::Royale},
+      Join{MatchKind::Royale, UINT64_MAX},
       Input{1, 0, {Stick{0, 0}}, 0},
       Input{2147483640, 5, std::vector<Stick>(8, Stick{1023, 63}), 2147483647},
       Ack{0},

@@ -32,6 +32,7 @@ class DotMatchHost : public sinkhole::server::MatchHost {
   void Finish() override { finished_ = true; }
   std::vector<sinkhole::online::Placing> Ranking() const override;
   void SeatLeft(int seat) override { dots_[static_cast<size_t>(seat)].person = false; }
+  void SeatBack(int seat) override { dots_[static_cast<size_t>(seat)].person = true; }
 
  private:
   struct Dot {

@@ -328,4 +328,83 @@ TEST(OnlineFront, AServerThatCannotHostAMatchSaysSoAndKeepsTheClient) {
   }
 }
 
+TEST(OnlineFront, ACutOffPersonTakesTheirSeatBackWithItsTokenInTimeAndNoOneElseCan) {
+  RunningFront front;
+  Joined joined;
+  {
+    TestClient ann(front.Port());
+    ASSERT_TRUE(ann.Greet("Ann"));
+    ann.Send(Join{MatchKind::Royale});  // a royale of dots lasts until it is finished
+    const auto first = ann.NextOf<Joined>();
+    ASSERT_TRUE(first && first->resumeToken != 0);
+    joined = *first;
+    ASSERT_TRUE(ann.NextOf<Snapshot>());
+  }  // the connection is lost
+  ASSERT_FALSE(front.WaitForLine("went (closed)").empty());
+
+  for (const uint64_t wrong : {joined.resumeToken + 1, joined.resumeToken ^ 0xFF00}) {
+    TestClient thief(front.Port());
+    ASSERT_TRUE(thief.Greet("Thief"));
+    thief.Send(Join{MatchKind::Royale, wrong});
+    const auto refused = thief.NextOf<Refused>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->reason, RefusedReason::SeatGone);
+  }
+
+  TestClient back(front.Port());
+  ASSERT_TRUE(back.Greet("Ann"));
+  back.Send(Join{MatchKind::Royale, joined.resumeToken});
+  const auto again = back.NextOf<Joined>();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->matchId, joined.matchId);
+  EXPECT_EQ(again->seat, joined.seat);
+  EXPECT_EQ(again->resumeToken, joined.resumeToken);
+  // Its inputs count afresh and steer the seat's dot again; its first snapshot is whole.
+  const auto whole = back.NextOf<Snapshot>();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->baseTick, 0);
+  for (int32_t seq = 1; seq <= 8; ++seq) back.Send(FullStickRight(seq));
+  std::optional<Snapshot> applied;
+  while (auto s = back.NextOf<Snapshot>()) {
+    if (s->lastInput >= 8) {
+      applied = *s;
+      break;
+    }
+  }
+  ASSERT_TRUE(applied);
+
+  // Held again, the seat cannot be taken a second time.
+  TestClient twice(front.Port());
+  ASSERT_TRUE(twice.Greet("Ann"));
+  twice.Send(Join{MatchKind::Royale, joined.resumeToken});
+  const auto refused = twice.NextOf<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->reason, RefusedReason::SeatGone);
+}
+
+TEST(OnlineFront, ASeatNotTakenBackInTimeStaysTheBots) {
+  ServerSettings settings = RunningFront::TestSettings();
+  settings.resumeWindow = std::chrono::seconds(0);
+  RunningFront front(settings);
+  uint64_t token = 0;
+  {
+    TestClient ann(front.Port());
+    ASSERT_TRUE(ann.Greet("Ann"));
+    ann.Send(Join{MatchKind::Royale});
+    const auto joined = ann.NextOf<Joined>();
+    ASSERT_TRUE(joined);
+    token = joined->resumeToken;
+  }
+  ASSERT_FALSE(front.WaitForLine("went (closed)").empty());
+  TestClient late(front.Port());
+  ASSERT_TRUE(late.Greet("Ann"));
+  late.Send(Join{MatchKind::Royale, token});
+  const auto refused = late.NextOf<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->reason, RefusedReason::SeatGone);
+  // Refused, it is still in the lobby and may join anew.
+  late.Send(Join{MatchKind::Royale});
+  EXPECT_TRUE(late.NextOf<Joined>());
+}
+
 }  // namespace

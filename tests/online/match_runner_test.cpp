@@ -157,11 +157,41 @@ TEST(OnlineMatchRunner, FinishingEndsWithAResultAndALeftSeatHearsNoMore) {
   r.runner.Step();
   EXPECT_TRUE(r.runner.TakeOutgoing().empty());
 
-  // When every person has gone the match ends without a word.
+  // When every person has gone and none came back in time, the match ends without a word.
   Runner empty(MatchKind::Royale);
+  empty.runner.Begin();
   empty.runner.SeatLeft(0);
   empty.runner.SeatLeft(1);
+  empty.Steps(kResumeSeconds * kTickRate - 1);
+  empty.runner.SeatBack(1);
+  empty.Steps(kResumeSeconds * kTickRate);
+  EXPECT_FALSE(empty.runner.Ended());  // one came back
+  empty.runner.SeatLeft(1);
+  empty.Steps(kResumeSeconds * kTickRate);
+  EXPECT_FALSE(empty.runner.Ended());
+  empty.Steps(1);
   EXPECT_TRUE(empty.runner.Ended());
+}
+
+TEST(OnlineMatchRunner, ASeatTakenBackIsToldTheMatchAgainAndCountsItsInputsAfresh) {
+  Runner r(MatchKind::Royale);
+  r.runner.Begin();
+  r.runner.Receive(1, Input{1, 1, std::vector<Stick>(5, Stick{0, kStrengthSteps}), 0});
+  r.Steps(30);
+  r.runner.SeatLeft(1);
+  r.Steps(30);
+  r.runner.SeatBack(1);
+  r.runner.SeatBack(1);  // once is enough
+  auto out = r.runner.TakeOutgoing();
+  ASSERT_EQ(Only<Joined>(For(out, 1)).size(), 1u);
+  EXPECT_EQ(Only<Joined>(For(out, 1))[0].seat, 1);
+  // The new connection's first input is number 1 again, and is applied.
+  r.runner.Receive(1, Input{1, 1, {Stick{0, kStrengthSteps}}, 0});
+  out = r.Steps(3);
+  const auto snapshots = Only<Snapshot>(For(out, 1));
+  ASSERT_FALSE(snapshots.empty());
+  EXPECT_EQ(snapshots.back().lastInput, 1);
+  EXPECT_EQ(snapshots.back().baseTick, 0);  // whole: it has acknowledged nothing yet
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the system picks, hosting its matches with the dots of the test match
 // process, and every line it logs kept for the test to read.
 #include <asio.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,8 +29,11 @@ class RunningFront {
 
   explicit RunningFront(sinkhole::server::ServerSettings settings = TestSettings()) {
     sink_ = engine::AddLogSink([this](engine::LogSeverity, std::string_view line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(line);
+      {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+      }
+      logged_.notify_all();
     });
     front_ = std::make_unique<sinkhole::server::Front>(io_, std::move(settings));
     std::string error;
@@ -54,6 +59,19 @@ class RunningFront {
     thread_.join();
   }
 
+  // The first line the front logged that holds `part`, waiting for it up to `timeout`.
+  std::string WaitForLine(std::string_view part, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    std::unique_lock lock(mutex_);
+    std::string found;
+    logged_.wait_for(lock, timeout, [&] {
+      for (const std::string& l : lines_) {
+        if (l.find(part) != std::string::npos) found = l;
+      }
+      return !found.empty();
+    });
+    return found;
+  }
+
   // The first line the front logged that holds `part`, or nothing.
   std::string LineWith(std::string_view part) const {
     std::lock_guard lock(mutex_);
@@ -71,6 +89,7 @@ class RunningFront {
   uint16_t port_ = 0;
   int sink_ = 0;
   mutable std::mutex mutex_;
+  std::condition_variable logged_;
   std::vector<std::string> lines_;
 };
 

@@ -121,6 +121,14 @@ DelayRelay::~DelayRelay() {
   thread_.join();
 }
 
+void DelayRelay::CutAll() {
+  asio::post(io_, [this] {
+    for (const auto& weak : links_) {
+      if (const auto link = weak.lock()) link->Close();
+    }
+  });
+}
+
 void DelayRelay::Accept() {
   acceptor_.async_accept([this](const asio::error_code& ec, tcp::socket client) {
     if (ec) return;

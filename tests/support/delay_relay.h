@@ -31,6 +31,9 @@ class DelayRelay {
   DelayRelay& operator=(const DelayRelay&) = delete;
 
   uint16_t Port() const { return port_; }
+  // Breaks every connection made so far at once, as a network that fails
+  // does: both ends see theirs closed. New ones are relayed as before.
+  void CutAll();
 
  private:
   class Link;

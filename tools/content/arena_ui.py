@@ -32,7 +32,7 @@ def menu_button():
 
 
 def mode_button(name, color, y, zh, en, ja, zh2, en2, ja2, icon_sprite):
-    return button(name, "btn_big", color, (0, y), (480, 150), children=[
+    return button(name, "btn_big", color, (0, y), (480, 130), children=[
         icon("Icon", icon_sprite, (-178, 4), 84, WHITE),
         words("Title", zh, en, ja, 46, WHITE, (50, 24), (340, 64), "MiddleLeft"),
         words("Info", zh2, en2, ja2, 24, "#ffffffd8", (50, -28), (340, 44), "MiddleLeft", bold=False),
@@ -42,15 +42,17 @@ def mode_button(name, color, y, zh, en, ja, zh2, en2, ja2, icon_sprite):
 def mode_panel():
     return panel("UiArenaModePanel", [
         backdrop(),
-        ui("TrPanel", (0, 20), (580, 760), children=[
-            card((580, 660), (0, 50)),
+        ui("TrPanel", (0, 20), (580, 800), children=[
+            card((580, 720), (0, 20)),
             ribbon("Title", "竞技场", "ARENA", "アリーナ", ORANGE, (0, 360), (440, 110), 52),
-            mode_button("Btn_Classic", BLUE, 190, "经典", "CLASSIC", "クラシック", "7 个黑洞 · 2 分钟",
+            mode_button("Btn_Classic", BLUE, 215, "经典", "CLASSIC", "クラシック", "7 个黑洞 · 2 分钟",
                         "7 holes · 2 minutes", "7つのホール・2分", "icon_crown"),
-            mode_button("Btn_Royale", RED, 20, "大逃杀", "ROYALE", "バトルロイヤル", "20 个黑洞 · 被吞就出局",
+            mode_button("Btn_Royale", RED, 70, "大逃杀", "ROYALE", "バトルロイヤル", "20 个黑洞 · 被吞就出局",
                         "20 holes · swallowed is out", "20ホール・飲まれたら終わり", "icon_swallow"),
-            mode_button("Btn_Solo", GREEN, -150, "单人", "SOLO", "ソロ", "独享整座城市 · 90 秒",
+            mode_button("Btn_Solo", GREEN, -75, "单人", "SOLO", "ソロ", "独享整座城市 · 90 秒",
                         "The city to yourself · 90 s", "街をひとりじめ・90秒", "icon_clock"),
+            mode_button("Btn_Online", PURPLE, -220, "在线", "ONLINE", "オンライン", "与真人对战 · 经典",
+                        "Play people · classic", "人と対戦・クラシック", "icon_eye"),
             button("Btn_Close", "disc", RED, (262, 350), (88, 88), [icon("Icon", "icon_close", (0, 0), 54)]),
         ]),
     ])
