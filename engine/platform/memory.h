@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Asks the C library to give every large block (128 KB and up) pages of its
+// Asks the C library to give every large block (256 KB and up) pages of its
 // own, returned to the system when freed. Its default raises that limit
 // each time such a block is freed, so that the temporaries of a scene's
 // load (the navigation mesh's height fields, parsed templates, decoded
