@@ -1,7 +1,6 @@
 #include "engine/video/video_decoder.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
@@ -39,7 +38,7 @@ DecodeVideo LoadModule(std::string& why) {
       failure = place + " has no " + kDecodeVideoSymbol;
     }
   });
-  why = "no video decoder: " + failure;
+  if (!entry) why = "no video decoder: " + failure;
   return entry;
 }
 

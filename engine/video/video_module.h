@@ -1,7 +1,7 @@
 #pragma once
 
 // What the game and its video module (FFmpeg and the eighty-odd libraries
-// it pulls in, about 15 MB resident) say to each other. The module is
+// it pulls in, about 12 MB resident) say to each other. The module is
 // loaded the first time a video plays, so that a run that shows none never
 // maps them. Plain C on both sides: nothing of the engine's crosses over.
 #include <cstdint>
