@@ -15,6 +15,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/language.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/notice.h"
 #include "engine/platform/random.h"
 #include "engine/render/desktop_runner.h"
@@ -300,6 +301,7 @@ void OpenLog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::GiveLargeBlocksBack();
   // The lines of a headless run are progress: each one goes out as played,
   // also into a pipe.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -38,6 +38,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/random.h"
 #include "engine/render/offscreen.h"
 #include "game/arena/arena_director.h"
@@ -57,6 +58,7 @@ double Percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::GiveLargeBlocksBack();  // as the game does
   int frames = 600;
   std::string kindName = "royale";
   engine::RendererOptions options;

@@ -37,6 +37,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/image.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/random.h"
 #include "engine/render/offscreen.h"
 #include "engine/scene/render_components.h"
@@ -228,6 +229,7 @@ int Run(const Setup& s, const Options& o, bool printStartup, Clock::time_point s
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::GiveLargeBlocksBack();  // as the game does
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

@@ -362,7 +362,9 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   if (!shadowDepth) {
     shadowDepth = gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // Sixteen bits resolve the light's depth range to a few thousandths of a
+    // unit, far finer than the bias receivers take; half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -1,6 +1,8 @@
 // Pictures and videos that come from the promotion server: JPEG decoding
 // beside PNG, and FFmpeg's decoding of the promotion videos on their thread.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -232,6 +234,28 @@ TEST(Video, FilesThatAreNoPlayableMp4FailWithoutHarm) {
   while (!good_probe.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(good_probe.ok());
   fs::remove_all(dir);
+}
+
+bool FfmpegMapped() {
+  const std::string maps = Read("/proc/self/maps");
+  return maps.find("libavcodec") != std::string::npos;
+}
+
+// In a process of its own, so that no earlier test has played a video in it.
+TEST(Video, FfmpegIsLoadedOnlyOnceAVideoPlays) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (FfmpegMapped()) _exit(1);
+    engine::VideoProbe probe((kGame / "video.mp4").string());
+    while (!probe.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    _exit(!probe.ok() ? 2 : FfmpegMapped() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: mapped before any video, 2: the video failed, 3: decoded without FFmpeg?";
 }
 
 TEST(UrlOpener, OpensOnlyWebAddresses) {
