@@ -102,7 +102,9 @@ void UiGKPlayPanel::Update() {
 
 namespace {
 // The board that counts the hole's blocks now, as the board itself decides:
-// the first one not yet judged, within its counting distance.
+// the first one not yet passed, within its counting distance. A board being
+// judged keeps its count until the run goes on, when it goes away and the
+// hole's count starts again: until then the score is still that board's.
 const Paizi* CountingBoard(const GKPlayer& hole) {
   const GKMapTool* map = SceneMgr::Instance()->MapTool.get();
   const SceneObject* boards = map ? map->TrPaizis.get() : nullptr;
@@ -110,7 +112,8 @@ const Paizi* CountingBoard(const GKPlayer& hole) {
   const float z = hole.transform().position().z;
   for (const SceneObject* child : boards->children()) {
     const Paizi* board = child->GetComponent<Paizi>();
-    if (!board || board->IsResult) continue;
+    if (!board || !child->activeSelf()) continue;
+    if (board->IsResult) return board;
     return std::fabs(board->transform().position().z - z) < Paizi::kCountingDistance ? board : nullptr;
   }
   return nullptr;
