@@ -13,6 +13,7 @@
 #include "framework/resources/sresources.h"
 #include "game/flow/common_data.h"
 #include "game/flow/scene_mgr.h"
+#include "game/holes/follow_camera.h"
 #include "game/holes/layer_mgr.h"
 #include "game/level/gk_map_tool.h"
 #include "game/skins/skin_effect.h"
@@ -101,8 +102,9 @@ void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
     ++BigCnt;
     if (BigCnt < GKMapTool::PaiziCount) {
       HoleRadius = 4.0f + 2.0f * static_cast<float>(BigCnt);
+      PullBackTheCamera();
       if (SceneObject* model = TrModel.get()) {
-        engine::tween::Scale(*model, HoleRadius, 0.2f)
+        engine::tween::Scale(*model, HoleRadius, kGrowSeconds)
             .SetEase(engine::Ease::OutCirc)
             .OnComplete([callback] {
               if (callback) callback();
@@ -122,6 +124,11 @@ void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
     }
   }
   if (callback) callback();
+}
+
+void GKPlayer::PullBackTheCamera() const {
+  FollowCamera* rig = SceneMgr::Exists() ? SceneMgr::Instance()->FollowCameraRig.get() : nullptr;
+  if (rig && rig->Target.get() == &object()) rig->PullBack(BigCnt, kGrowSeconds);
 }
 
 void GKPlayer::FuhuoHandler(const engine::Vec3& point) { transform().SetPosition(point); }

@@ -38,10 +38,15 @@ class GKPlayer final : public engine::Component {
   void FuhuoHandler(const engine::Vec3& point);
   void EndGame();
 
+  // How long the opening takes to widen when the hole grows.
+  static constexpr float kGrowSeconds = 0.2f;
+
   // Sideways limit of the hole's centre for its radius.
   static float LaneLimit(float radius) { return 12 - 0.8f * radius; }
 
  private:
+  // The camera that follows this hole draws back as the opening widens.
+  void PullBackTheCamera() const;
   SwallowPop swallowPop_;
 };
 

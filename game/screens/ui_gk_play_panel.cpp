@@ -226,12 +226,16 @@ void UiGKPlayPanel::AddScoreHandler(int score) {
 }
 
 void UiGKPlayPanel::ChangeBigHandler() {
+  SSoundManager::PlayOnce(ClipsManager::GrowClip);
   SceneObject* tips = TrTips.get();
   if (!tips) return;
-  // Each banner rises from where the template puts it.
+  // Each banner rises from where the template puts it, bursting open as the
+  // hole widens.
   engine::tween::Kill(*tips);
   tips->transform().SetLocalPosition(tipsStart_);
+  tips->transform().SetLocalScale(kBannerBurst);
   tips->SetActive(true);
+  engine::tween::Scale(*tips, 1, 0.25f).SetEase(engine::Ease::OutBack);
   const engine::Ref<SceneObject> ref(tips);
   engine::tween::LocalMove(*tips, {0, 150, 0}, 0.6f).SetEase(engine::Ease::OutExpo).OnComplete([ref] {
     if (SceneObject* t = ref.get()) t->SetActive(false);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/graphic.h"
@@ -7,6 +8,7 @@
 #include "framework/core/event.h"
 #include "game/holes/follow_camera.h"
 #include "game/level/paizi.h"
+#include "presentation/sound/s_sound_manager.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -156,9 +158,15 @@ TEST_F(ScreensTest, ScoresFloatUpAndVibrateGrowthShowsTheBanner) {
   Seconds(0.7);
   EXPECT_EQ(Count(hud->object(), "FlapText"), 0);  // gone once they have risen
 
+  // The pops may still be sounding: the effects start from silence.
+  engine::AudioSource* effects = sinkhole::SSoundManager::Instance()->OnceAudioSource();
+  effects->Stop();
   vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_ChangeBig);
   EXPECT_TRUE(Visible("TrTips", hud));
-  Seconds(0.7);
+  EXPECT_GT(effects->ChannelVolumeForTesting(0), 0) << "the growth is heard";
+  Seconds(0.3);
+  EXPECT_NEAR(hud->TrTips->transform().localScale().x, 1, 1e-3) << "the banner has sprung open";
+  Seconds(0.4);
   EXPECT_FALSE(Visible("TrTips", hud));
   EXPECT_NEAR(hud->TrTips->transform().localPosition().y, 150, 1e-3);
   vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_ChangeBig);
