@@ -27,15 +27,16 @@ struct Target {
   float x, dz;
 };
 
-// The blocks not yet swallowed from `behind` units behind `position` to
-// `ahead` units in front of it.
+// The scoring blocks not yet swallowed from `behind` units behind `position`
+// to `ahead` units in front of it (the level's number falls in too, but is
+// worth nothing: no player goes out of the way for it).
 std::vector<Target> BlocksAhead(const GKMapTool* map, const engine::Vec3& position, float behind,
                                 float ahead) {
   std::vector<Target> out;
   if (!map) return out;
   for (const auto& ref : map->Buindlings) {
     const GKBuilding* b = ref.get();
-    if (!b || b->IsEated || !b->object().activeInHierarchy()) continue;
+    if (!b || b->IsEated || !b->Scores() || !b->object().activeInHierarchy()) continue;
     const engine::Vec3 p = b->transform().position();
     const float dz = p.z - position.z;
     if (dz < -behind || dz > ahead || p.y < -0.25f) continue;
