@@ -14,8 +14,7 @@ seconds (--aim-intervals). For every bot the report prints:
   then the same for the levels sampled beyond the range (--sample) and for
   all levels; and whether each band is at least as hard as the one before;
 - its wins level by level, and the steepest steps down from one level to
-  the next (a step is too steep beyond 25 points, or 40 into a level the
-  game announces as hard);
+  the next (a step of more than 25 points is too steep);
 - the spread of its signboard ratios per pool of segments (simple, middle,
   big).
 
@@ -44,7 +43,6 @@ BAND = 11
 GOOD = 0.85  # "Almost Perfect" from here on
 GROWS = 0.85  # a ratio above this grows the hole
 STEEP = 25  # points a level may be won less often than the one before
-STEEP_HARD = 40  # the same, into a level announced as hard
 LAST_LEVEL = 999
 
 
@@ -96,9 +94,6 @@ class Runs:
     def wins(self, level, bot):
         return sum(bool(rep["won"]) for rep in self.of([level], bot))
 
-    def hard(self, level, bot):
-        return any(rep.get("hard", False) for rep in self.of([level], bot))
-
 
 def summary(reps):
     won = sum(bool(rep["won"]) for rep in reps)
@@ -114,7 +109,7 @@ def band_table(runs, names, levels, sample):
     print("-" * len(header))
     rows = [("%d-%d" % (b[0], b[-1]), b) for b in bands]
     if sample:
-        rows.append(("%d beyond" % len(sample), sample))
+        rows += [("%d-%d" % (levels[0], levels[-1]), levels), ("%d beyond" % len(sample), sample)]
     rows.append(("all", levels + sample))
     for label, band in rows:
         row = "%-13s" % label
@@ -142,13 +137,10 @@ def steps(runs, names, levels):
         for i in range(1, len(levels)):
             if levels[i] != levels[i - 1] + 1:
                 continue
-            drop = 100.0 * (wins[i - 1] - wins[i]) / n
-            hard = runs.hard(levels[i], name)
-            drops.append((drop, levels[i], hard, drop > (STEEP_HARD if hard else STEEP)))
+            drops.append((100.0 * (wins[i - 1] - wins[i]) / n, levels[i]))
         drops.sort(key=lambda d: (-d[0], d[1]))
-        steepest = ", ".join("%d->%d %+.0f%s%s" % (level - 1, level, -drop, " (hard)" if hard else "",
-                                                   " TOO STEEP" if steep else "")
-                             for drop, level, hard, steep in drops[:6])
+        steepest = ", ".join("%d->%d %+.0f%s" % (level - 1, level, -drop, " TOO STEEP" if drop > STEEP else "")
+                             for drop, level in drops[:6])
         print("  steepest steps down: %s" % (steepest or "none"))
 
 
