@@ -57,6 +57,18 @@ class ScreensRenderTest : public game_render_test::Drawn<ScreensTest> {
     return t;
   }
 
+  // Level `level` played from the menu by the bot at its best, as a player
+  // who has reached it would start it.
+  sinkhole::UiGKPlayPanel* PlayWithTheBot(int level) {
+    std::ofstream(SavePath()) << "{\"Level\":" << level << "}";
+    BootToMenu();
+    StartFromMenu();
+    Grip();
+    Lift();
+    engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>()->Map = mgr().MapTool;
+    return Hud();
+  }
+
   // A picture with something in it: many bright and many dark pixels, not
   // one flat colour.
   static void ExpectBusy(const engine::Bitmap& img) {
@@ -125,13 +137,8 @@ TEST_F(ScreensRenderTest, SignboardBeingJudged) {
 // the track, and the view draws back, so the wider opening grows less on the
 // screen than on the ground.
 TEST_F(ScreensRenderTest, GrowthShowsTheBannerAndTheViewDrawsBack) {
-  std::ofstream(SavePath()) << R"({"Level":6})";
-  BootToMenu();
-  StartFromMenu();
-  Grip();
-  Lift();
-  engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>()->Map = mgr().MapTool;
-  sinkhole::UiGKPlayPanel* hud = Hud();
+  sinkhole::UiGKPlayPanel* hud = PlayWithTheBot(6);
+  ASSERT_TRUE(hud);
   bool grew = false;
   vorn::EventControl::AddListener(this, sinkhole::EventMesg::Game_ChangeBig,
                                   vorn::Handler<>(this, "grew", [&grew] { grew = true; }));
@@ -264,13 +271,7 @@ class PlayScreenRender : public ScreensRenderTest, public testing::WithParamInte
 
 TEST_P(PlayScreenRender, CaptionsBarAndBoardCountReadOnEveryPool) {
   const int level = GetParam();
-  std::ofstream(SavePath()) << "{\"Level\":" << level << "}";
-  BootToMenu();
-  StartFromMenu();
-  Grip();
-  Lift();
-  engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>()->Map = mgr().MapTool;
-  sinkhole::UiGKPlayPanel* hud = Hud();
+  sinkhole::UiGKPlayPanel* hud = PlayWithTheBot(level);
   ASSERT_TRUE(hud);
   // Mid-track, with a board ahead counting.
   for (int i = 0; i < 60 * 60 && (sinkhole::GKMapTool::Progress < 0.4f || !CountingBoard()); ++i) Frames(1);
