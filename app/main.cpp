@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,15 +22,16 @@
 #include "engine/time/runner.h"
 #include "framework/core/log.h"
 #include "framework/resources/bundle_asset_source.h"
-#include "game/boot.h"
+#include "game/flow/boot.h"
 #include "game/flow/game_start.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/arena/arena_run.h"
-#include "game/level/level_run.h"
+#include "game/match/arena_run.h"
+#include "game/match/level_run.h"
+#include "game/state/local_data_mgr.h"
 // --autoplay and the exit prompt.
 #include "engine/audio/audio.h"
 #include "game/autoplay/auto_play.h"
 #include "game/screens/ui_exit_tips_panel.h"
+#include "game/screens/ui_notice_panel.h"
 #include "presentation/scenes/show_fps.h"
 #include "services/promotion/vorn_ad_manager.h"
 
@@ -43,11 +43,17 @@ void OnStopSignal(int signal) { stopSignal = signal; }
 
 // Ctrl-C, a closed terminal, a polite kill and a reader of the output that
 // went away end the run as the quit button does: the record is saved first.
+// A signal the game was started with ignored (nohup, a background job of a
+// shell) stays ignored, as whoever started it asked.
 void InstallStopHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &sa, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &sa, nullptr);
+  }
 }
 
 // Once the record is saved, the process ends by the signal that stopped it,
@@ -61,25 +67,6 @@ void InstallStopHandlers() {
   sigaction(signal, &sa, nullptr);
   std::raise(signal);
   _exit(128 + signal);
-}
-
-// The system's message box does not wrap its text.
-std::string WrapLines(const std::string& text, size_t width) {
-  std::istringstream words(text);
-  std::string out, word;
-  size_t line = 0;
-  while (words >> word) {
-    if (line > 0 && line + 1 + word.size() > width) {
-      out += '\n';
-      line = 0;
-    } else if (line > 0) {
-      out += ' ';
-      ++line;
-    }
-    out += word;
-    line += word.size();
-  }
-  return out;
 }
 
 void SayStopped() {
@@ -169,8 +156,8 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     if (!runRef->done && !cutShort) {
       std::printf("level %d: not finished after %lld frames\n", *o.level, static_cast<long long>(limit));
     }
-    if (o.report == "json") std::printf("%s\n", runRef->ReportJson().c_str());
-    ok = runRef->done || cutShort;
+    if (o.report == "json" && runRef->played) std::printf("%s\n", runRef->ReportJson().c_str());
+    ok = (runRef->done || cutShort) && runRef->played;
   }
   if (autoplay) {
     if (!autoplay->done && !cutShort)
@@ -190,15 +177,22 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
 
 // --- The window and the screenshot: the game drawn by the renderer. ---
 
+engine::QualityMode Quality(const sinkhole::Options& o) {
+  if (o.quality == "low") return engine::QualityMode::Low;
+  if (o.quality == "high") return engine::QualityMode::High;
+  return engine::QualityMode::Auto;
+}
+
 int RunWindowed(const sinkhole::Options& o) {
   engine::World world;
-  engine::DesktopRunner runner;
+  engine::DesktopRunner::Options windowOptions;
+  windowOptions.quality = Quality(o);
+  engine::DesktopRunner runner(windowOptions);
   if (!UseResources(o)) return 1;
   // What the player must know (a save that cannot be written) comes in a box
-  // over the window; the terminal may be out of sight.
-  engine::SetNoticeHandler([](const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Sinkhole", WrapLines(text, 56).c_str(), nullptr);
-  });
+  // over the window, the terminal may be out of sight; a box of the game's
+  // own, so that the frame loop, and a stop signal, go on while it is up.
+  engine::SetNoticeHandler(sinkhole::UiNoticePanel::Tell);
   sinkhole::BootGame(world);
   sinkhole::ShowFPS::InstallToggleKey();  // F3 shows the frame rate
   // The window's close button asks the player first, as the back key does.
@@ -216,7 +210,10 @@ int RunWindowed(const sinkhole::Options& o) {
 }
 
 int RunScreenshot(const sinkhole::Options& o) {
-  engine::ScreenshotRunner runner(o.screenshot, std::max<int64_t>(o.atFrame, 1));
+  // One picture has no frame times to follow: auto draws everything.
+  engine::RendererOptions renderer;
+  if (Quality(o) == engine::QualityMode::Low) renderer.quality = {false, false};
+  engine::ScreenshotRunner runner(o.screenshot, std::max<int64_t>(o.atFrame, 1), 720, 1280, renderer);
   const int code = RunHeadless(o, runner);
   if (!runner.written()) {
     std::fprintf(stderr, "sinkhole: no screenshot: %s\n", runner.error().c_str());
@@ -238,6 +235,18 @@ bool LockDataFolder(engine::FolderLock& lock) {
                "Close the other copy first, or give this one a folder of its own with --data-dir.\n",
                folder.c_str());
   return false;
+}
+
+// Why the window cannot be shown: no display is named, or the one named
+// does not answer. The display that answered stays open for the window:
+// closing it and opening another trips Mesa's GLX now and then (no current
+// context at the first GL call).
+std::string DisplayProblem() {
+  if (std::string missing = engine::MissingDisplay(); !missing.empty()) return missing;
+  const std::string drivers = engine::ShownVideoDrivers();
+  if (drivers.empty()) return {};
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());  // for the window too
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? "" : engine::UnansweredDisplay();
 }
 
 void OpenLog() {
@@ -280,14 +289,21 @@ int main(int argc, char** argv) {
   }
   // ---
   const bool window = !options->headless && options->screenshot.empty();
-  if (const std::string missing = engine::MissingDisplay(); window && !missing.empty()) {
+  if (const std::string missing = window ? DisplayProblem() : ""; !missing.empty()) {
     std::fprintf(stderr,
                  "sinkhole: %s.\nStart it from a desktop session or under xvfb-run, or play without a window "
                  "with --headless.\n",
                  missing.c_str());
     return 1;
   }
-  if (!options->dataDir.empty()) engine::DataFolder::Set(options->dataDir);
+  if (!options->dataDir.empty()) {
+    engine::DataFolder::Set(options->dataDir);
+    if (const std::string& why = engine::DataFolder::Error(); !why.empty()) {
+      std::fprintf(stderr, "sinkhole: --data-dir %s cannot be used: %s\n", options->dataDir.c_str(),
+                   why.c_str());
+      return 2;
+    }
+  }
   if (options->seed) engine::Random::Seed(*options->seed);
   if (!options->lang.empty()) engine::Language::Override(options->lang);
   // A single headless level is a test drive: the player's save is left alone,

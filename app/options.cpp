@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string_view>
 
-#include "game/flow/user_data.h"
+#include "game/state/user_data.h"
 #include "services/promotion/ad_config.h"
 
 namespace sinkhole {
@@ -154,6 +155,11 @@ const std::vector<Flag>& Flags() {
        "K",
        "frame of the screenshot (1, the first, by default)",
        Whole<int64_t>(&Options::atFrame, 1, kMaxInt64)},
+      {{"--quality"},
+       "low|high|auto",
+       "what the window draws: low leaves out shadows and optional effects, high draws everything always, "
+       "auto (the default) leaves them out while frames run late",
+       OneOf(&Options::quality, {"low", "high", "auto"})},
       {{"--promo-url"},
        "URL",
        "the promotion server (http or https); also SINKHOLE_PROMO_URL",
@@ -166,7 +172,9 @@ const std::vector<Flag>& Flags() {
        "bundles|builtin",
        "load the content from asset bundles, or from assets/ (the default)",
        OneOf(&Options::resources, {"bundles", "builtin"})},
-      {{"--bundle-dir"}, "DIR", "the shipped bundles of --resources bundles (default: build/bundles)",
+      {{"--bundle-dir"},
+       "DIR",
+       "the shipped bundles of --resources bundles (default: build/bundles)",
        Text(&Options::bundleDir)},
       {{"--help", "-h"}, nullptr, "this text", Switch(&Options::help)},
   };
@@ -199,6 +207,8 @@ const std::vector<Rule>& Rules() {
        "a --screenshot run ends at its --at-frame: leave out --frames"},
       {[](const Options& o) { return !o.report.empty() && !o.level && o.autoplay == 0 && o.arena.empty(); },
        "--report prints the result of a --level, --autoplay or --arena run: add one of them"},
+      {[](const Options& o) { return !o.quality.empty() && o.headless && o.screenshot.empty(); },
+       "--quality sets what the window draws: a --headless run draws nothing"},
       {[](const Options& o) { return !o.bundleDir.empty() && o.resources != "bundles"; },
        "--bundle-dir names the bundles that --resources bundles loads: add --resources bundles"},
   };
@@ -259,6 +269,8 @@ std::string Usage() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  // A flag given twice would keep one value and silently drop the other.
+  std::set<const Flag*> given;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -269,6 +281,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     const Flag* flag = FindFlag(name);
     if (!flag) {
       error = "unknown option " + args[i];
+      return std::nullopt;
+    }
+    if (!given.insert(flag).second) {
+      error = flag->names.front() + " is given more than once";
       return std::nullopt;
     }
     if (!flag->value && value) {

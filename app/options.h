@@ -27,6 +27,7 @@ struct Options {
   std::string promoUrl;      // --promo-url: the promotion server (else SINKHOLE_PROMO_URL)
   std::string promoChannel;  // --promo-channel: the distribution channel (Tap when empty)
   bool help = false;
+  std::string quality;    // --quality: low, high, auto, or empty (auto)
   std::string resources;  // "bundles", or empty for the built-in resources
   std::string bundleDir;  // the shipped bundles; empty: the bundle builder's output
 };

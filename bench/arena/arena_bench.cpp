@@ -13,9 +13,9 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/arena/arena_director.h"
-#include "game/arena/arena_run.h"
-#include "game/boot.h"
-#include "game/flow/local_data_mgr.h"
+#include "game/flow/boot.h"
+#include "game/match/arena_run.h"
+#include "game/state/local_data_mgr.h"
 #include "game/world/scene_tools.h"
 
 namespace {

@@ -5,7 +5,12 @@
 // prints the median and 99th percentile of whole frames (game update,
 // drawing and finishing the picture).
 //
-//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo] [--phases] [--still K]
+//   SDL_VIDEODRIVER=offscreen arena_render_bench [--frames N] [--kind royale|classic|solo] [--phases]
+//   [--still K]
+//                                                [--quality high|low]
+//
+// The quality is fixed, high unless asked (the window's auto would follow
+// the frame times, and figures would not compare).
 //
 // The breakdown times what each part of a frame hands to the GL; the driver
 // may draw the pixels later, during another part. With `--phases` every
@@ -28,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
@@ -35,9 +41,9 @@
 #include "engine/platform/random.h"
 #include "engine/render/offscreen.h"
 #include "game/arena/arena_director.h"
-#include "game/arena/arena_run.h"
-#include "game/boot.h"
-#include "game/flow/local_data_mgr.h"
+#include "game/flow/boot.h"
+#include "game/match/arena_run.h"
+#include "game/state/local_data_mgr.h"
 #include "game/world/scene_tools.h"
 
 namespace {
@@ -62,6 +68,8 @@ int main(int argc, char** argv) {
     if (a == "--frames") frames = std::max(10, std::atoi(argv[++i]));
     if (a == "--kind") kindName = argv[++i];
     if (a == "--still") still = std::max(0, std::atoi(argv[++i]));
+    if (a == "--quality")
+      options.quality.shadows = options.quality.optionalEffects = std::string(argv[++i]) != "low";
   }
   const auto kind = sinkhole::ParseArenaKind(kindName);
   if (!kind) {
@@ -131,15 +139,19 @@ int main(int argc, char** argv) {
       "arena %s, 720x1280, %s llvmpipe threads, %zu frames, %zu buildings: median %.2f ms  p99 %.2f ms\n",
       kindName.c_str(), threads ? threads : "all", times.size(), sinkhole::SceneTools::Buildings.size(),
       Percentile(times, 0.5), Percentile(times, 0.99));
+  std::printf("  quality %s, fixed\n", options.quality.shadows ? "high" : "low");
   const double n = static_cast<double>(std::max<size_t>(1, times.size()));
-  std::printf("  processor time %.2f ms a frame (all threads)\n", (cpuMs() - cpuStart) / n);
+  std::printf("  processor time %.2f ms a frame (all threads); resident memory %ld MB, peak %ld MB\n",
+              (cpuMs() - cpuStart) / n, bench::StatusKb("VmRSS:") / 1024, bench::StatusKb("VmHWM:") / 1024);
   std::printf(
-      "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL finish)"
-      " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls\n",
+      "  medians%s: gather %.2f, shadow map %.2f, scene %.2f, UI %.2f, effects %.2f, the rest (game, GL "
+      "finish)"
+      " %.2f ms; %.0f meshes, %.0f shadow casters, %d draw calls (UI %d)\n",
       options.finishPhases ? " (each part finished)" : "", Percentile(gather, 0.5), Percentile(shadow, 0.5),
-      Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), Percentile(update, 0.5), meshes / n,
-      casters / n, st.drawCalls);
-  std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n, shadowTriangles / n);
+      Percentile(scene, 0.5), Percentile(ui, 0.5), Percentile(effects, 0.5), Percentile(update, 0.5),
+      meshes / n, casters / n, st.drawCalls, st.uiDrawCalls);
+  std::printf("  %.0f scene triangles, %.0f shadow map triangles a frame\n", triangles / n,
+              shadowTriangles / n);
   if (still > 0) {
     std::vector<double> drawn;
     gather.clear(), shadow.clear(), scene.clear(), ui.clear();
@@ -154,9 +166,11 @@ int main(int argc, char** argv) {
       scene.push_back(s.sceneMs);
       ui.push_back(s.uiMs);
     }
-    std::printf("  the last frame drawn %d more times: median %.2f ms (gather %.2f, shadow map %.2f, scene %.2f, UI %.2f)\n",
-                still, Percentile(drawn, 0.5), Percentile(gather, 0.5), Percentile(shadow, 0.5), Percentile(scene, 0.5),
-                Percentile(ui, 0.5));
+    std::printf(
+        "  the last frame drawn %d more times: median %.2f ms (gather %.2f, shadow map %.2f, scene %.2f, UI "
+        "%.2f)\n",
+        still, Percentile(drawn, 0.5), Percentile(gather, 0.5), Percentile(shadow, 0.5),
+        Percentile(scene, 0.5), Percentile(ui, 0.5));
   }
   sinkhole::ShutdownGame();
   std::filesystem::remove_all(dir);

@@ -14,8 +14,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
-#include "game/flow/scene_mgr.h"
-#include "game/game_components.h"
+#include "game/flow/game_components.h"
+#include "game/match/scene_mgr.h"
 #include "game/world/npc_spawner.h"
 
 namespace {

@@ -24,11 +24,11 @@
 #include "engine/platform/random.h"
 #include "engine/render/offscreen.h"
 #include "framework/ui/ui_root.h"
-#include "game/boot.h"
-#include "game/flow/scene_mgr.h"
+#include "game/flow/boot.h"
 #include "game/holes/follow_camera.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/match/scene_mgr.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

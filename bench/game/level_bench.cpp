@@ -11,10 +11,10 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
-#include "game/boot.h"
-#include "game/flow/local_data_mgr.h"
+#include "game/flow/boot.h"
 #include "game/level/gk_map_tool.h"
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
+#include "game/state/local_data_mgr.h"
 
 namespace {
 

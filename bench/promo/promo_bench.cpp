@@ -35,7 +35,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/video/video_player.h"
 #include "framework/ui/ui_panel.h"
-#include "game/boot.h"
+#include "game/flow/boot.h"
 #include "game/screens/ui_menu_panel.h"
 #include "services/promotion/ui_banner_panel.h"
 #include "services/promotion/ui_video_panel.h"

@@ -20,10 +20,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "framework/resources/bundle_asset_source.h"
-#include "game/boot.h"
+#include "game/flow/boot.h"
 #include "game/flow/game_start.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/flow/scene_mgr.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/local_data_mgr.h"
 
 namespace {
 

@@ -199,10 +199,17 @@ std::vector<std::string> BundleFile::AssetNames() const {
   std::vector<std::string> out;
   out.reserve(entries_.size());
   for (const Entry& e : entries_) out.push_back(e.name);
+  if (below_) {
+    for (std::string& name : below_->AssetNames()) {
+      if (!Find(name)) out.push_back(std::move(name));
+    }
+  }
   return out;
 }
 
-bool BundleFile::Contains(std::string_view assetName) const { return Find(Lower(assetName)) != nullptr; }
+bool BundleFile::Contains(std::string_view assetName) const {
+  return Find(Lower(assetName)) != nullptr || (below_ && below_->Contains(assetName));
+}
 
 std::optional<std::string> BundleFile::Read(const Entry& e, std::string& error) {
   const std::string where = file_ + ":" + e.entryName;
@@ -228,22 +235,30 @@ std::optional<std::string> BundleFile::Read(const Entry& e, std::string& error) 
 
 std::shared_ptr<const Asset> BundleFile::Load(std::string_view assetName, std::string& error) {
   const Entry* e = Find(Lower(assetName));
-  if (!e) return nullptr;
-  const std::string where = file_ + ":" + e->entryName;
-  if (e->kind == AssetKind::Texture || e->kind == AssetKind::AudioClip) {
-    auto source = [self = shared_from_this(), entry = *e]() {
+  if (!e) return below_ ? below_->Load(assetName, error) : nullptr;
+  std::shared_ptr<const Asset> own = LoadOwn(*e, error);
+  if (own || !below_ || !below_->Contains(assetName)) return own;
+  WriteLog(LogSeverity::Warning, error + "; the shipped " + below_->file() + " is used");
+  error.clear();
+  return below_->Load(assetName, error);
+}
+
+std::shared_ptr<const Asset> BundleFile::LoadOwn(const Entry& e, std::string& error) {
+  const std::string where = file_ + ":" + e.entryName;
+  if (e.kind == AssetKind::Texture || e.kind == AssetKind::AudioClip) {
+    auto source = [self = shared_from_this(), entry = e]() {
       std::string why;
       auto bytes = self->Read(entry, why);
       if (!bytes) WriteLog(LogSeverity::Warning, why);
       return bytes ? std::make_shared<const std::string>(std::move(*bytes)) : nullptr;
     };
-    if (e->kind == AssetKind::Texture) return std::make_shared<TextureAsset>(e->path, where, source);
-    return std::make_shared<AudioClipAsset>(e->path, where, source);
+    if (e.kind == AssetKind::Texture) return std::make_shared<TextureAsset>(e.path, where, source);
+    return std::make_shared<AudioClipAsset>(e.path, where, source);
   }
-  auto bytes = Read(*e, error);
+  auto bytes = Read(e, error);
   if (!bytes) return nullptr;
   try {
-    return ResourceStore::FromBytes(e->path, where, e->kind, std::move(*bytes));
+    return ResourceStore::FromBytes(e.path, where, e.kind, std::move(*bytes));
   } catch (const TemplateError& ex) {
     error = ex.what();
     return nullptr;

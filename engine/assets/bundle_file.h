@@ -47,7 +47,10 @@ class BundleFile : public std::enable_shared_from_this<BundleFile> {
   BundleFile& operator=(const BundleFile&) = delete;
 
   const std::string& file() const { return file_; }
-  // The asset names, in entry order.
+  // A downloaded bundle is laid over the shipped one of its name: an asset
+  // it lacks, or cannot read, still comes from the shipped one.
+  void LayOver(std::shared_ptr<BundleFile> below) { below_ = std::move(below); }
+  // The asset names, in entry order, then those only the bundle below has.
   std::vector<std::string> AssetNames() const;
   bool Contains(std::string_view assetName) const;
   // Entry names that were refused, with the reason, for the log.
@@ -69,6 +72,7 @@ class BundleFile : public std::enable_shared_from_this<BundleFile> {
   };
   bool Index(std::string& error);
   const Entry* Find(std::string_view assetName) const;
+  std::shared_ptr<const Asset> LoadOwn(const Entry& e, std::string& error);
   std::optional<std::string> Read(const Entry& e, std::string& error);
 
   std::string file_;
@@ -76,6 +80,7 @@ class BundleFile : public std::enable_shared_from_this<BundleFile> {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> byName_;  // into entries_
   std::vector<std::string> refused_;
+  std::shared_ptr<BundleFile> below_;
 };
 
 // Loading from a bundle spread over frames, for the asynchronous loads: a

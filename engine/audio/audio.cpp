@@ -1,27 +1,21 @@
 #include "engine/audio/audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <map>
 
-#include "engine/platform/log.h"
+#include "engine/audio/mixer.h"
 
 namespace engine {
 namespace {
 
 struct Device {
   bool tried = false;
-  bool open = false;
-  std::map<std::string, Mix_Chunk*> chunks;
+  std::shared_ptr<Mixer> mixer;
+  // Set by a test: used in place of the system's device.
+  std::shared_ptr<Mixer> installed;
   // Which source owns each mixer channel, so a channel reused by another
   // sound is never stopped by its old owner.
   std::map<int, const AudioSource*> owners;
-  // The sounds go with the process: freed, and the device closed.
-  ~Device() { Close(); }
-  void Close();
 };
 
 Device& State() {
@@ -29,85 +23,59 @@ Device& State() {
   return d;
 }
 
-bool Open() {
+Mixer* Open() {
   Device& d = State();
-  if (d.tried) return d.open;
-  d.tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    WriteLog(LogSeverity::Warning, std::string("no sound: ") + SDL_GetError());
-    return false;
+  if (!d.tried) {
+    d.tried = true;
+    d.mixer = d.installed ? d.installed : std::shared_ptr<Mixer>(OpenSdlMixer());
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    WriteLog(LogSeverity::Warning, std::string("no sound: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  Mix_AllocateChannels(32);
-  d.open = true;
-  return true;
+  return d.mixer.get();
 }
 
-Mix_Chunk* ChunkFor(const AudioClipAsset& clip) {
-  Device& d = State();
-  auto it = d.chunks.find(clip.file());
-  if (it != d.chunks.end()) return it->second;
-  // A clip from a bundle has no file of its own: sounds are read from bytes.
-  const auto bytes = clip.Bytes();
-  Mix_Chunk* chunk = nullptr;
-  if (bytes && bytes->size() <= static_cast<size_t>(INT32_MAX)) {
-    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-  }
-  if (!chunk) {
-    WriteLog(LogSeverity::Warning,
-             "cannot load sound " + clip.path() + ": " + (bytes ? Mix_GetError() : "unreadable"));
-  }
-  d.chunks[clip.file()] = chunk;
-  return chunk;
-}
-
-int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+// The mixer when it is open; the sources never open it just to stop.
+Mixer* Opened() { return State().mixer.get(); }
 
 bool Owns(const AudioSource* source, int channel) {
+  const Mixer* mixer = Opened();
   auto& owners = State().owners;
   auto it = owners.find(channel);
-  return it != owners.end() && it->second == source && Mix_Playing(channel);
+  return mixer && it != owners.end() && it->second == source && mixer->Playing(channel);
 }
 
-int Start(const AudioSource* source, Mix_Chunk* chunk, bool loop, float volume) {
-  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  if (channel < 0) return -1;
-  Mix_Volume(channel, ToMixVolume(volume));
-  State().owners[channel] = source;
+int Start(const AudioSource* source, const AudioClipAsset& clip, bool loop, float volume) {
+  const int channel = Open()->Play(clip, loop, volume);
+  if (channel >= 0) State().owners[channel] = source;
   return channel;
 }
 
 }  // namespace
 
-bool AudioDevice::Available() { return Open(); }
+bool AudioDevice::Available() { return Open() != nullptr; }
 
-void Device::Close() {
-  if (!open) return;
-  Mix_HaltChannel(-1);
-  for (auto& [file, chunk] : chunks) {
-    if (chunk) Mix_FreeChunk(chunk);
-  }
-  chunks.clear();
-  owners.clear();
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  open = false;
-  tried = false;
+void AudioDevice::Shutdown() {
+  Device& d = State();
+  d.owners.clear();
+  d.mixer.reset();
+  d.tried = false;
 }
 
-void AudioDevice::Shutdown() { State().Close(); }
+void AudioDevice::InstallMixer(std::shared_ptr<Mixer> mixer) {
+  Shutdown();
+  State().installed = std::move(mixer);
+}
 
-int AudioDevice::PlayingCount() { return State().open ? Mix_Playing(-1) : 0; }
+int AudioDevice::PlayingCount() {
+  const Mixer* mixer = Opened();
+  return mixer ? mixer->PlayingCount() : 0;
+}
 
 float AudioSource::ChannelVolumeForTesting(int index) const {
-  if (index < 0) return Owns(this, mainChannel_) ? Mix_Volume(mainChannel_, -1) / float(MIX_MAX_VOLUME) : -1.0f;
-  const size_t i = static_cast<size_t>(index);
-  if (i >= effects_.size() || !Owns(this, effects_[i].channel)) return -1.0f;
-  return Mix_Volume(effects_[i].channel, -1) / float(MIX_MAX_VOLUME);
+  int channel = mainChannel_;
+  if (index >= 0) {
+    const size_t i = static_cast<size_t>(index);
+    channel = i < effects_.size() ? effects_[i].channel : -1;
+  }
+  return Owns(this, channel) ? Opened()->Volume(channel) : -1.0f;
 }
 
 AudioSource::~AudioSource() { Stop(); }
@@ -118,26 +86,28 @@ void AudioSource::SetVolume(float v) {
 }
 
 void AudioSource::ApplyVolume() {
-  if (!State().open) return;
-  if (Owns(this, mainChannel_)) Mix_Volume(mainChannel_, ToMixVolume(volume_));
+  Mixer* mixer = Opened();
+  if (!mixer) return;
+  if (Owns(this, mainChannel_)) mixer->SetVolume(mainChannel_, volume_);
   for (const Effect& e : effects_) {
-    if (Owns(this, e.channel)) Mix_Volume(e.channel, ToMixVolume(volume_ * e.scale));
+    if (Owns(this, e.channel)) mixer->SetVolume(e.channel, volume_ * e.scale);
   }
 }
 
 void AudioSource::Play() {
-  if (Owns(this, mainChannel_)) Mix_HaltChannel(mainChannel_);
+  if (Owns(this, mainChannel_)) Opened()->Halt(mainChannel_);
   mainChannel_ = -1;
   if (!clip || !Open()) return;
-  if (Mix_Chunk* chunk = ChunkFor(*clip)) mainChannel_ = Start(this, chunk, loop, volume_);
+  mainChannel_ = Start(this, *clip, loop, volume_);
 }
 
 void AudioSource::Stop() {
-  if (!State().open) return;
-  if (Owns(this, mainChannel_)) Mix_HaltChannel(mainChannel_);
+  Mixer* mixer = Opened();
+  if (!mixer) return;
+  if (Owns(this, mainChannel_)) mixer->Halt(mainChannel_);
   mainChannel_ = -1;
   for (const Effect& e : effects_) {
-    if (Owns(this, e.channel)) Mix_HaltChannel(e.channel);
+    if (Owns(this, e.channel)) mixer->Halt(e.channel);
   }
   effects_.clear();
 }
@@ -148,10 +118,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClipAsset>& effec
   if (!effect || !Open()) return;
   std::erase_if(effects_, [this](const Effect& e) { return !Owns(this, e.channel); });
   const float scale = std::clamp(volumeScale, 0.0f, 1.0f);
-  if (Mix_Chunk* chunk = ChunkFor(*effect)) {
-    const int ch = Start(this, chunk, false, volume_ * scale);
-    if (ch >= 0) effects_.push_back({ch, scale});
-  }
+  const int ch = Start(this, *effect, false, volume_ * scale);
+  if (ch >= 0) effects_.push_back({ch, scale});
 }
 
 }  // namespace engine

@@ -9,14 +9,19 @@
 
 namespace engine {
 
+class Mixer;
+
 // The sound device (SDL2_mixer). Opened on first use; where no device can be
-// opened the game stays silent and says so once. Tests and CI use SDL's
-// dummy driver.
+// opened the game stays silent and says so once.
 class AudioDevice {
  public:
   static bool Available();
+  // Closes the device; the sounds it loaded are freed with it.
   static void Shutdown();
-  // How many sounds are mixing right now (for tests).
+  // Tests hear the game through a mixer of their own (a recording one)
+  // from the next use on; nullptr puts the system's device back.
+  static void InstallMixer(std::shared_ptr<Mixer> mixer);
+  // How many sounds are mixing right now.
   static int PlayingCount();
 };
 

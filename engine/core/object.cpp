@@ -2,11 +2,6 @@
 
 namespace engine {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-  static std::vector<Slot> table;
-  return table;
-}
-
 std::vector<uint32_t>& HandleTable::freeList() {
   static std::vector<uint32_t> list;
   return list;

@@ -36,7 +36,12 @@ class HandleTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
+  // Every Ref resolves through the table: kept in the header so that a
+  // lookup is a few inlined instructions, not a call.
+  static std::vector<Slot>& slots() {
+    static std::vector<Slot> table;
+    return table;
+  }
   static std::vector<uint32_t>& freeList();
 };
 

@@ -8,12 +8,15 @@ namespace engine {
 
 SceneObject::SceneObject(World& world, std::string_view name) : world_(&world), name_(name) {
   ++world_->objectCount_;
+  // A new object has no earlier place to be drawn at.
+  world_->interpolation().NoteSnap(transform_);
 }
 
 SceneObject::~SceneObject() {
   // Children and components go first, while this object still exists.
   children_.clear();
   components_.clear();
+  world_->interpolation().Forget(transform_);
   --world_->objectCount_;
 }
 
@@ -54,6 +57,8 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
+  // Not drawn until now: wherever it was meanwhile is no place to come from.
+  if (now) world_->interpolation().NoteSnap(transform_);
   // First every flag of the subtree, then the hooks, so that a hook sees
   // the whole subtree in its new state.
   std::vector<SceneObject*> changed;
@@ -122,6 +127,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     transform_.dirty_ = false;
     transform_.MarkDirty();
   }
+  // Its previous local values belong to the old parent's space.
+  world_->interpolation().NoteSnap(transform_);
   UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   InheritDestroying();
 }

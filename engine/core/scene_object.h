@@ -128,6 +128,7 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
+  friend class Interpolation;
   explicit SceneObject(World& world, std::string_view name);
 
   template <class T>

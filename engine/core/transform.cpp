@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -17,25 +18,44 @@ void Transform::MarkDirty() {
   for (auto& child : owner_.children_) child->transform_.MarkDirty();
 }
 
+void Transform::NoteMove() {
+  Interpolation& in = owner_.world().interpolation();
+  if (in.tracking()) in.NoteMove(*this);
+}
+
+void Transform::Snap() { owner_.world().interpolation().NoteSnap(*this); }
+
+Transform::Drawn Transform::drawn() const {
+  const Interpolation& in = owner_.world().interpolation();
+  // Versions of eased pictures never meet those of the world matrix.
+  constexpr uint64_t kBetweenTicks = uint64_t{1} << 63;
+  if (const Mat4* m = in.DrawnMatrix(*this)) return {*m, kBetweenTicks | in.drawStamp(), true};
+  return {localToWorld(), worldVersion(), false};
+}
+
 void Transform::SetLocalPosition(const Vec3& p) {
+  NoteMove();
   localPosition_ = p;
   dirty_ = false;  // force the walk: descendants may be clean
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
+  NoteMove();
   localRotation_ = glm::normalize(q);
   dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  NoteMove();
   localScale_ = s;
   dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocal(const Vec3& p, const Quat& q, const Vec3& s) {
+  NoteMove();
   localPosition_ = p;
   localRotation_ = glm::normalize(q);
   localScale_ = s;
@@ -48,20 +68,18 @@ const Mat4& Transform::localToWorld() const {
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
   const Transform* p = parent();
-  world_ = p ? p->localToWorld() * local : local;
+  if (p) {
+    world_ = p->localToWorld() * local;
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+    worldScale_ = p->worldScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
   dirty_ = false;
   ++worldVersion_;
   return world_;
-}
-
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {

@@ -34,10 +34,18 @@ class Transform {
   void SetLocal(const Vec3& p, const Quat& q, const Vec3& s);
 
   Vec3 position() const { return Vec3(localToWorld()[3]); }
-  Quat rotation() const;
+  // Kept with the world matrix: the physics asks for them of every body and
+  // every collider in a hole's volume at each step.
+  Quat rotation() const {
+    localToWorld();
+    return worldRotation_;
+  }
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   // World scale, ignoring any shear a rotated parent with uneven scale makes.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    localToWorld();
+    return worldScale_;
+  }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
@@ -64,17 +72,41 @@ class Transform {
     return worldVersion_;
   }
 
+  // The world matrix the object is drawn with: while the window draws
+  // between two ticks of the game's rules, its place that far between them
+  // (World::interpolation()); otherwise localToWorld(). `version` changes
+  // whenever `toWorld` does, for what caches by it.
+  struct Drawn {
+    const Mat4& toWorld;
+    uint64_t version;
+    bool betweenTicks;
+  };
+  Drawn drawn() const;
+  // Drawn where it is in this tick, not eased there from where it was: for
+  // a teleport (a revive, a mark laid somewhere new).
+  void Snap();
+
  private:
   friend class SceneObject;
+  friend class Interpolation;
   void MarkDirty();
+  void NoteMove();
 
   SceneObject& owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
   mutable bool dirty_ = true;
   mutable uint64_t worldVersion_ = 0;
+  // Interpolation's bookkeeping: the tick of the last change and the slot of
+  // the place kept from before it; the picture whose drawn matrix is held.
+  uint32_t movedTick_ = 0;
+  int32_t movedSlot_ = -1;
+  uint32_t drawnStamp_ = 0;
+  int32_t drawnSlot_ = -1;
 };
 
 }  // namespace engine

@@ -331,10 +331,13 @@ void World::DoLoadScene() {
   FlushDestroyed();
   sceneName_ = pendingScene_;
   if (sceneBuilder_) sceneBuilder_(*this, sceneName_);
+  // What stays from the last scene is placed anew for this one.
+  interpolation_.SnapAll();
 }
 
-void World::Frame(float unscaledDeltaTime) {
+void World::Frame(float unscaledDeltaTime, bool drawn) {
   inFrame_ = true;
+  time_.drawn = drawn;
   const float dt = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
@@ -364,7 +367,11 @@ void World::Frame(float unscaledDeltaTime) {
   routines_->RunFrame(time_.frameCount, time_.time);
   tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
   RunPhase(2);
-  if (renderHook_) renderHook_();
+  if (drawn && renderHook_) {
+    interpolation_.PrepareDraw();
+    renderHook_();
+  }
+  interpolation_.EndTick();
   routines_->RunEndOfFrame(time_.frameCount);
   FlushDestroyed();
   if (scenePending_) DoLoadScene();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/interpolation.h"
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
 
@@ -25,6 +26,8 @@ struct Screen;
 // A frame runs: input, starts, fixed steps (fixed update, physics step,
 // trigger callbacks), update, delayed calls, routines, tweens, late update,
 // render, end-of-frame routines, deferred destruction, a requested scene load.
+// A frame is one tick of the game's rules; a window that draws less often
+// runs several and draws only the last.
 class World {
  public:
   World();
@@ -35,8 +38,9 @@ class World {
   static World& Current();
   static World* CurrentOrNull() { return current_; }
 
-  // Runs one frame of `unscaledDeltaTime` seconds.
-  void Frame(float unscaledDeltaTime);
+  // Runs one frame of `unscaledDeltaTime` seconds; `drawn`: its picture is
+  // drawn (the render hook runs).
+  void Frame(float unscaledDeltaTime, bool drawn = true);
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -46,6 +50,8 @@ class World {
   PhysicsWorld& physics() { return *physics_; }
   Input& input() { return *input_; }
   Screen& screen() { return *screen_; }
+  Interpolation& interpolation() { return interpolation_; }
+  const Interpolation& interpolation() const { return interpolation_; }
 
   // Scene roots in order, persistent ones included, destroyed ones skipped.
   std::vector<SceneObject*> roots() const;
@@ -174,6 +180,7 @@ class World {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Screen> screen_;
+  Interpolation interpolation_;  // outlives the objects, which forget themselves in it
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> phaseLists_[3];

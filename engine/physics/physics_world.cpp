@@ -99,10 +99,20 @@ struct Dispatcher final : btCollisionDispatcher {
     return btCollisionDispatcher::needsCollision(a, b);
   }
 };
+
+// Bullet's pools hold 4096 contacts and pair algorithms up front (about 4 MB,
+// every page written); a level needs a few hundred, and past the pools
+// Bullet takes more from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -272,8 +282,10 @@ struct PhysicsWorld::Impl {
       info.m_angularDamping = DampingFor(0.05f);
       auto body = std::make_unique<btRigidBody>(info);
       if (p->kinematic) {
+        // Left free to fall asleep once it stops: SyncBodies wakes it whenever
+        // its object is moved. Kept awake for ever, every kinematic body would
+        // cost a bounds update and a state save at every step, moving or not.
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setActivationState(DISABLE_DEACTIVATION);
       } else if (minExtent < 1e8f) {
         // Fast falling blocks must not pass through the walls of a pit.
         body->setCcdMotionThreshold(minExtent * 0.5f);

@@ -26,13 +26,20 @@ Folder& Current() {
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// Creates the folder; says why it cannot hold files when it cannot.
+// Creates the folder; says why it cannot hold files when it cannot. The
+// path comes from the player's environment or command line: it may be too
+// long, loop through links or pass a folder nobody may enter, so nothing
+// here may throw.
 std::string Prepare(const std::string& path) {
   std::error_code ec;
-  if (fs::exists(path, ec) && !fs::is_directory(path, ec)) return path + " is not a folder";
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return path + " is not a folder";
+  if (fs::is_directory(status)) return {};
   fs::create_directories(path, ec);
-  if (fs::is_directory(path)) return {};
-  return path + " cannot be created (" + (ec ? ec.message() : std::string("it is not a folder")) + ")";
+  std::error_code lookup;
+  if (!ec && fs::is_directory(path, lookup)) return {};
+  const std::error_code& why = ec ? ec : lookup;
+  return path + " cannot be created (" + (why ? why.message() : std::string("it is not a folder")) + ")";
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -48,6 +55,29 @@ bool WriteAll(int fd, const std::string& text) {
     left -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Makes a rename in `path`'s folder durable.
+void SyncFolderOf(const std::string& path) {
+  const fs::path dir = fs::path(path).parent_path();
+  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  ::fsync(dfd);
+  ::close(dfd);
+}
+
+// The text in a new file beside `path`, flushed to disk: its name in `temp`
+// and 0, or the errno of the failure. mkstemp makes the file under a name of
+// its own and refuses any name already there, links included.
+int WriteTemporary(const std::string& path, const std::string& text, std::string& temp) {
+  temp = path + ".tmp.XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  const int code = ok ? 0 : errno;
+  ::close(fd);
+  if (!ok) ::unlink(temp.c_str());
+  return code;
 }
 }  // namespace
 
@@ -98,29 +128,31 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 bool WriteTextAtomic(const std::string& path, const std::string& text, std::string* error) {
-  const auto fail = [error](int code) {
+  std::string temp;
+  int code = WriteTemporary(path, text, temp);
+  // rename replaces the name: a link there is replaced, never written through.
+  if (code == 0 && std::rename(temp.c_str(), path.c_str()) != 0) {
+    code = errno;
+    ::unlink(temp.c_str());
+  }
+  if (code != 0) {
     if (error) *error = ErrnoText(code);
     return false;
-  };
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(errno);
-  const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int code = ok ? errno : writeError;
-    ::unlink(tmp.c_str());
-    return fail(code);
   }
-  // Make the rename itself durable.
-  const fs::path dir = fs::path(path).parent_path();
-  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  SyncFolderOf(path);
   return true;
+}
+
+bool WriteNewText(const std::string& path, const std::string& text, std::string* error) {
+  std::string temp;
+  const int code = WriteTemporary(path, text, temp);
+  if (code != 0) {
+    if (error) *error = ErrnoText(code);
+    return false;
+  }
+  const bool moved = RenameToNewName(temp, path, error);
+  if (!moved) ::unlink(temp.c_str());
+  return moved;
 }
 
 bool FileExists(const std::string& path) {
@@ -133,11 +165,19 @@ bool RemoveFile(const std::string& path) {
   return fs::remove(path, ec);
 }
 
-bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec && error) *error = ec.message();
-  return !ec;
+bool RenameToNewName(const std::string& from, const std::string& to, std::string* error) {
+  bool moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+  // A file system without the flag still refuses to link over a name.
+  if (!moved && (errno == EINVAL || errno == ENOSYS)) {
+    moved = ::link(from.c_str(), to.c_str()) == 0;
+    if (moved) ::unlink(from.c_str());
+  }
+  if (!moved) {
+    if (error) *error = ErrnoText(errno);
+    return false;
+  }
+  SyncFolderOf(to);
+  return true;
 }
 
 bool MakeDirectories(const std::string& path) {

@@ -22,15 +22,21 @@ class DataFolder {
 };
 
 // Whole-file helpers of the platform. ReadText returns nothing when the file
-// cannot be read. WriteTextAtomic writes a temporary file in the same folder,
-// flushes it to disk and renames it over the target, so the target is always
-// either the old or the new content; on failure `error` says why.
+// cannot be read. WriteTextAtomic writes a temporary file of a new name in
+// the same folder (never one already there, never through a link), flushes
+// it to disk and renames it over the target, so the target is always either
+// the old or the new content, and a link at the target's name is replaced,
+// not written through; on failure `error` says why.
 std::optional<std::string> ReadText(const std::string& path);
 bool WriteText(const std::string& path, const std::string& text);
 bool WriteTextAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+// The same for a name nothing holds yet: whatever is there (a file, a link)
+// is left as it is and the write fails ("File exists").
+bool WriteNewText(const std::string& path, const std::string& text, std::string* error = nullptr);
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
-bool RenameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+// Renames `from` to a name nothing holds yet; never replaces what is there.
+bool RenameToNewName(const std::string& from, const std::string& to, std::string* error = nullptr);
 bool MakeDirectories(const std::string& path);
 
 // Reading a file the player keeps (the save): unlike ReadText it tells a

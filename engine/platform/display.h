@@ -10,4 +10,15 @@ namespace engine {
 // nowhere, and the game would run unseen. Empty when a window can be tried.
 std::string MissingDisplay();
 
+// SDL's video drivers for the display servers named (x11 for DISPLAY,
+// wayland for WAYLAND_DISPLAY), as a list for SDL_HINT_VIDEODRIVER: the
+// window asks for these alone, so that a server that does not answer ends
+// the game instead of a fallback that draws nowhere. Empty when
+// SDL_VIDEODRIVER chose a driver, or none is named.
+std::string ShownVideoDrivers();
+
+// The same words as MissingDisplay for a display server that is named but
+// did not answer.
+std::string UnansweredDisplay();
+
 }  // namespace engine

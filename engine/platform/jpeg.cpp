@@ -42,7 +42,20 @@ void LimitScans(j_common_ptr cinfo) {
   if (d->input_scan_number > kMaxScans) JumpOut(cinfo);
 }
 
-bool Decode(const uint8_t* data, size_t size, Bitmap* out) {
+// The largest of libjpeg's reductions (1/2, 1/4, 1/8) that still leaves the
+// picture at least as large as it is wanted: the rest is left to Shrink.
+unsigned Reduction(int w, int h, int maxSide) {
+  int fitW = 0, fitH = 0;
+  FitSize(w, h, maxSide, fitW, fitH);
+  unsigned denom = 1;
+  while (denom < 8 && (w + 2 * static_cast<int>(denom) - 1) / (2 * static_cast<int>(denom)) >= fitW &&
+         (h + 2 * static_cast<int>(denom) - 1) / (2 * static_cast<int>(denom)) >= fitH) {
+    denom *= 2;
+  }
+  return denom;
+}
+
+bool Decode(const uint8_t* data, size_t size, int maxSide, Bitmap* out) {
   jpeg_decompress_struct cinfo;
   ErrorJump err;
   jpeg_progress_mgr progress;
@@ -63,10 +76,14 @@ bool Decode(const uint8_t* data, size_t size, Bitmap* out) {
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
     JumpOut(reinterpret_cast<j_common_ptr>(&cinfo));
   cinfo.out_color_space = JCS_EXT_RGBA;
-  *out = Bitmap(w, h);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = Reduction(w, h, maxSide);
   jpeg_start_decompress(&cinfo);
+  const auto outW = static_cast<int>(cinfo.output_width);
+  *out = Bitmap(outW, static_cast<int>(cinfo.output_height));
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out->rgba.data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(w) * 4;
+    JSAMPROW row =
+        out->rgba.data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(outW) * 4;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -88,17 +105,17 @@ bool IsPng(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-std::optional<Bitmap> DecodeJpeg(const uint8_t* data, size_t size) {
+std::optional<Bitmap> DecodeJpeg(const uint8_t* data, size_t size, int maxSide) {
   if (!data || !IsJpeg(data, size)) return std::nullopt;
   Bitmap out;
-  if (!Decode(data, size, &out)) return std::nullopt;
-  return out;
+  if (!Decode(data, size, maxSide, &out)) return std::nullopt;
+  return Shrink(std::move(out), maxSide);
 }
 
-std::optional<Bitmap> DecodeImage(const uint8_t* data, size_t size) {
+std::optional<Bitmap> DecodeImage(const uint8_t* data, size_t size, int maxSide) {
   if (!data) return std::nullopt;
-  if (IsPng(data, size)) return DecodePng(data, size);
-  if (IsJpeg(data, size)) return DecodeJpeg(data, size);
+  if (IsPng(data, size)) return DecodePng(data, size, maxSide);
+  if (IsJpeg(data, size)) return DecodeJpeg(data, size, maxSide);
   return std::nullopt;
 }
 

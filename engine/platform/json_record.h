@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -34,5 +36,14 @@ std::optional<Record> FromJsonText(const std::string& text) {
     return std::nullopt;
   }
 }
+
+// A text kept by a player (a save) that a strict JSON reader would refuse
+// whole for one bad value, made readable with the least change: in texts,
+// bytes that are not UTF-8, lone surrogates, unknown escapes and raw control
+// characters become U+FFFD; numbers beyond the range of a double become the
+// largest one of their sign. Each change is described in `mended`, named by
+// the key of the top-level member it was found in. Everything else, broken
+// syntax included, is left for the reader to refuse.
+std::string MendJsonText(std::string_view text, std::vector<std::string>* mended = nullptr);
 
 }  // namespace engine

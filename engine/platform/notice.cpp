@@ -10,9 +10,14 @@ NoticeHandler& Handler() {
 }
 }  // namespace
 
-void TellPlayer(std::string_view text) {
-  WriteLog(LogSeverity::Warning, text);
-  if (const NoticeHandler& handler = Handler()) handler(std::string(text));
+std::string Notice::Line() const {
+  if (detail.empty()) return words[1];
+  return words[1].empty() ? detail : words[1] + " " + detail;
+}
+
+void TellPlayer(const Notice& notice) {
+  WriteLog(LogSeverity::Warning, notice.Line());
+  if (const NoticeHandler& handler = Handler()) handler(notice);
 }
 
 void SetNoticeHandler(NoticeHandler handler) { Handler() = std::move(handler); }

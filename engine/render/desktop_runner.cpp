@@ -46,14 +46,6 @@ DesktopRunner::~DesktopRunner() {
   window_.reset();
 }
 
-float DesktopRunner::NextRenderScale(float current, double medianFrameMs, double budgetMs, float minimum) {
-  constexpr float kStep = 0.1f;
-  minimum = std::clamp(minimum, 0.5f, 1.0f);
-  if (medianFrameMs > budgetMs * 1.2) return std::max(minimum, current - kStep);
-  if (medianFrameMs < budgetMs * 0.8) return std::min(1.0f, current + kStep);
-  return current;
-}
-
 float DesktopRunner::renderScale() const { return renderer_ ? renderer_->renderScale() : 1.0f; }
 
 DesktopRunner::View DesktopRunner::FitView(int dw, int dh, int designWidth, int designHeight) {
@@ -162,15 +154,21 @@ void DesktopRunner::HandleEvents(World& world) {
   SetPaused(minimised_ || (options_.pauseOnFocusLoss && !focused_));
 }
 
-void DesktopRunner::AdaptResolution(double frameMs, int fps) {
-  constexpr size_t kWindow = 30;  // half a second at the target rate
-  frameMs_.push_back(frameMs);
-  if (frameMs_.size() < kWindow) return;
-  std::nth_element(frameMs_.begin(), frameMs_.begin() + kWindow / 2, frameMs_.end());
-  const double median = frameMs_[kWindow / 2];
-  frameMs_.clear();
-  renderer_->SetRenderScale(
-      NextRenderScale(renderer_->renderScale(), median, 1000.0 / fps, options_.minRenderScale));
+void DesktopRunner::Adapt(double frameMs) {
+  if (!measured_ || !adaptive_->AddFrame(frameMs)) return;
+  const AdaptiveQuality::Step step = adaptive_->current();
+  renderer_->SetQuality(step.quality);
+  renderer_->SetRenderScale(step.renderScale);
+  WriteLog(LogSeverity::Message, "the picture follows the frame times: now " + adaptive_->Describe());
+}
+
+// Until the moment of the next tick, so that each frame shows a tick as it
+// is; no sooner than the target frame rate allows.
+void DesktopRunner::WaitForNextFrame(double sinceStart) {
+  const int target = RenderSettings::Current().targetFrameRate;
+  const double period = 1.0 / (target > 0 ? target : 60);
+  const double wait = ticks_.secondsToNextTick() + std::max(0.0, period - TickClock::kTick) - sinceStart;
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void DesktopRunner::DrawFrame(World& world) {
@@ -208,36 +206,46 @@ int64_t DesktopRunner::Run(World& world, int64_t frames, std::function<bool()> u
   SDL_SetWindowMinimumSize(window_->window(), kDesignWidth / 4, kDesignHeight / 4);
   vsync_ = options_.vsync && window_->SetVsync(true);
   renderer_ = std::make_unique<Renderer>(options_.renderer);
-  const bool adaptive = options_.adaptiveResolution && (!vsync_ || renderer_->softwareRenderer());
+  measured_ = !vsync_ || renderer_->softwareRenderer();
+  adaptive_ = std::make_unique<AdaptiveQuality>(AdaptiveQuality::Settings{
+      options_.quality, options_.adaptiveResolution, options_.minRenderScale, 1000.0 / 60});
+  renderer_->SetQuality(adaptive_->current().quality);
   UpdateView(world);
   world.SetRenderHook([this, &world] { DrawFrame(world); });
+  world.interpolation().SetTracking(true);
 
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   int64_t n = 0;
-  while (!quit_ && (frames <= 0 || n < frames)) {
+  bool stopped = false;
+  const auto stop = [&] {
+    ++n;
+    stopped = quit_ || (frames > 0 && n >= frames) || (until && until());
+    return stopped;
+  };
+  ticks_.Restart();
+  auto last = Clock::now();
+  while (!stopped) {
     HandleEvents(world);
     if (quit_) break;
     if (paused_) {
       // Nothing moves; keep the last picture and wait for the window.
       SDL_WaitEventTimeout(nullptr, 100);
+      ticks_.Restart();
       last = Clock::now();
       continue;
     }
     const auto start = Clock::now();
-    const float dt = std::chrono::duration<float>(start - last).count();
+    const int ran = ticks_.RunFrame(world, seconds(start - last), stop);
     last = start;
-    world.Frame(dt);
-    window_->Swap();
-    ++n;
-    if (until && until()) break;
-    // Without vsync (or with a driver that ignores it) hold the frame rate.
-    const int target = RenderSettings::Current().targetFrameRate;
-    const int fps = target > 0 ? target : 60;
-    if (adaptive) AdaptResolution(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), fps);
-    const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    if (stopped) break;
+    if (ran > 0) {
+      window_->Swap();
+      Adapt(seconds(Clock::now() - start) * 1000.0);
+    }
+    WaitForNextFrame(seconds(Clock::now() - start));
   }
+  world.interpolation().SetTracking(false);
   world.SetRenderHook({});
   renderer_.reset();
   window_.reset();

@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/adaptive_quality.h"
 #include "engine/render/renderer.h"
 #include "engine/time/runner.h"
+#include "engine/time/tick_clock.h"
 
 namespace engine {
 
 class GlWindow;
 
 // The game in a window: a portrait view of the 720 x 1280 design size,
-// scaled to fit and letterboxed when the window has another shape; real
-// frame time with a 60 fps target (vsync where there is one); the mouse as
-// the finger and the keys of the game.
+// scaled to fit and letterboxed when the window has another shape; the
+// game's ticks paced by the real clock (TickClock), drawn at up to 60 fps
+// (vsync where there is one) between the last two ticks; the mouse as the
+// finger and the keys of the game. Input that came during a drawn frame is
+// seen by the first tick of the next, once.
 //
 // The world's screen is the size of the view in pixels; pointer positions
 // are pixels of the view with the origin at its bottom left.
@@ -28,8 +32,11 @@ class DesktopRunner final : public Runner {
     bool vsync = true;
     bool pauseOnFocusLoss = true;
     // Where frames cannot wait for the screen (no vsync, or a GL that draws
-    // on the CPU), draw fewer scene pixels while frames run late, down to
-    // minRenderScale of the width and height, and more again when they are early.
+    // on the CPU), their times decide what is drawn (AdaptiveQuality):
+    // `quality` Auto leaves out shadows, then optional effects, and, with
+    // adaptiveResolution, draws fewer scene pixels (down to minRenderScale of
+    // the width and height) while frames run late, and all again when they are early.
+    QualityMode quality = QualityMode::Auto;
     bool adaptiveResolution = true;
     float minRenderScale = 0.6f;
     RendererOptions renderer;
@@ -38,8 +45,9 @@ class DesktopRunner final : public Runner {
   explicit DesktopRunner(Options options);
   ~DesktopRunner() override;
 
-  // Runs until a quit is requested (or `frames` frames, or `until`). Returns
-  // 0 at once when no window can be opened; error() says why.
+  // Runs until a quit is requested (or `frames` ticks, or `until`, asked
+  // after every tick). Returns the ticks run: 0 at once when no window can be
+  // opened; error() says why.
   int64_t Run(World& world, int64_t frames = 0, std::function<bool()> until = {}) override;
   const std::string& error() const { return error_; }
 
@@ -53,10 +61,6 @@ class DesktopRunner final : public Runner {
   bool focused() const { return focused_; }
   bool paused() const { return paused_; }
 
-  // The scene's share of pixels the frame times call for: one step down when
-  // the median frame of a window runs over the budget by a fifth, one step
-  // up when it stays under four fifths of it.
-  static float NextRenderScale(float current, double medianFrameMs, double budgetMs, float minimum);
   float renderScale() const;
 
   // Fits a design-sized view into a drawable area, keeping its shape.
@@ -70,7 +74,8 @@ class DesktopRunner final : public Runner {
   void SetPaused(bool paused);
   void UpdateView(World& world);
   void DrawFrame(World& world);
-  void AdaptResolution(double frameMs, int fps);
+  void Adapt(double frameMs);
+  void WaitForNextFrame(double sinceStart);
 
   Options options_;
   std::unique_ptr<GlWindow> window_;
@@ -84,7 +89,9 @@ class DesktopRunner final : public Runner {
   bool paused_ = false;
   bool vsync_ = false;
   bool pointerDown_ = false;
-  std::vector<double> frameMs_;
+  TickClock ticks_;
+  std::unique_ptr<AdaptiveQuality> adaptive_;  // fed only where frames do not wait for the screen
+  bool measured_ = false;
   std::function<void()> onClose_;
   std::function<void(bool)> onFocus_;
   std::function<void(bool)> onPause_;

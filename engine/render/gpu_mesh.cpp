@@ -1,5 +1,6 @@
 #include "engine/render/gpu_mesh.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace engine::gl {
@@ -14,6 +15,13 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const MeshData& mesh) {
   m->radius_ = mesh.radius();
   m->extents_ = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
   m->closed_ = mesh.closed;
+  m->outlineError_ = mesh.outlineError;
+  // The bounds hold every version: a coarser one may stand a little wider.
+  for (const auto& c : mesh.coarser) {
+    m->coarser_.push_back(Upload(*c));
+    m->radius_ = std::max(m->radius_, m->coarser_.back()->radius_);
+    m->extents_ = glm::max(m->extents_, m->coarser_.back()->extents_);
+  }
   glBindVertexArray(m->vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, m->vertices_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
@@ -34,6 +42,13 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const MeshData& mesh) {
   }
   glBindVertexArray(0);
   return m;
+}
+
+const GpuMesh& GpuMesh::Within(float slack) const {
+  for (auto it = coarser_.rbegin(); it != coarser_.rend(); ++it) {
+    if ((*it)->outlineError_ <= slack) return **it;
+  }
+  return *this;
 }
 
 void GpuMesh::BindInstances(GLuint instanceBuffer, size_t firstInstance) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/gl_objects.h"
 #include "engine/render/mesh_data.h"
@@ -17,7 +18,12 @@ struct Instance {
 // matrix) and 7 (colour) at a run of Instances in a shared buffer.
 class GpuMesh {
  public:
+  // Uploads the coarser versions of the mesh too.
   static std::unique_ptr<GpuMesh> Upload(const MeshData& mesh);
+
+  // The coarsest version whose outline lies at most `slack` (local units)
+  // inside the true shape; this mesh when none is coarse enough.
+  const GpuMesh& Within(float slack) const;
 
   void BindInstances(GLuint instanceBuffer, size_t firstInstance) const;
   void DrawInstanced(int count) const;
@@ -37,6 +43,8 @@ class GpuMesh {
   float radius_ = 0;
   Vec3 extents_{0, 0, 0};
   bool closed_ = false;
+  float outlineError_ = 0;
+  std::vector<std::unique_ptr<GpuMesh>> coarser_;  // finest first
 };
 
 }  // namespace engine::gl

@@ -15,6 +15,9 @@ class ImageEffect : public Component {
   // Asks the renderer for the camera's view-space normals and depth
   // ("_CameraDepthNormalsTexture" on effect materials).
   bool wantsDepthNormals = false;
+  // Only dresses the picture: left out when the renderer must save time
+  // (RenderQuality). An effect that tells the player something is not.
+  virtual bool optional() const { return false; }
 };
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// Drawing for quick on-screen diagnostics, called once per drawn frame after
-// every camera and canvas.
+// Drawing for quick on-screen diagnostics, asked for once per drawn frame
+// before anything is drawn and drawn over every camera and canvas.
 class Gui {
  public:
   virtual ~Gui() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 namespace engine {
@@ -51,6 +52,32 @@ uint64_t& Version() {
 std::shared_ptr<const MeshData> Shared(MeshData m) {
   m.ComputeBounds();
   return std::make_shared<const MeshData>(std::move(m));
+}
+
+// A shape of the library with the versions it may be drawn with when small.
+std::shared_ptr<const MeshData> Shared(MeshData m, std::vector<MeshData> coarser) {
+  for (MeshData& c : coarser) m.coarser.push_back(Shared(std::move(c)));
+  return Shared(std::move(m));
+}
+
+// How far the chords of a circle of radius 0.5 cut into it when `segments`
+// of them go round.
+float ChordError(int segments) { return 0.5f * (1 - std::cos(kTau * 0.5f / static_cast<float>(segments))); }
+
+// A coarser version of a round shape, widened until its outline holds as
+// much as the full one's: drawn small, an inscribed outline with fewer
+// sides would make a ball look smaller. `sides` go once round its outline,
+// `fullSides` round the full shape's; a sphere is widened upwards too.
+MeshData Widened(MeshData m, int sides, int fullSides, bool upwards) {
+  const auto area = [](int n) { return static_cast<float>(n) * std::sin(kTau / static_cast<float>(n)); };
+  const float k = std::sqrt(area(fullSides) / area(sides));
+  for (MeshVertex& v : m.vertices) {
+    v.position.x *= k;
+    v.position.z *= k;
+    if (upwards) v.position.y *= k;
+  }
+  m.outlineError = 0.5f * std::max(k - 1, 1 - k * std::cos(kTau * 0.5f / static_cast<float>(sides)));
+  return m;
 }
 }  // namespace
 
@@ -125,6 +152,7 @@ MeshData MakeCylinder(int segments) {
   }
   AddCap(m, 1, r, segments, 1);
   AddCap(m, -1, r, segments, -1);
+  m.outlineError = ChordError(segments);
   return m;
 }
 
@@ -142,11 +170,14 @@ MeshData MakeCone(int segments) {
     m.vertices.push_back({{c * r, -0.5f, s * r}, n, {u, 0}});
     m.vertices.push_back({{0, 0.5f, 0}, n, {u, 1}});
   }
+  // One triangle per side: the apex is a point, so each side's second
+  // triangle would have no area.
   for (int i = 0; i < segments; ++i) {
     const auto a = static_cast<uint32_t>(i * 2);
-    m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    m.indices.insert(m.indices.end(), {a, a + 1, a + 2});
   }
   AddCap(m, -0.5f, r, segments, -1);
+  m.outlineError = ChordError(segments);
   return m;
 }
 
@@ -164,13 +195,18 @@ MeshData MakeSphere(int segments, int rings) {
       m.vertices.push_back({n * 0.5f, n, {u, v}});
     }
   }
+  // The first and last rows meet at the poles, where one triangle of each
+  // quad has no area and is left out.
   const auto row = static_cast<uint32_t>(segments + 1);
   for (int j = 0; j < rings; ++j) {
     for (int i = 0; i < segments; ++i) {
       const uint32_t a = static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i), b = a + row;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      if (j > 0) m.indices.insert(m.indices.end(), {a, b, a + 1});
+      if (j < rings - 1) m.indices.insert(m.indices.end(), {a + 1, b, b + 1});
     }
   }
+  // Rings cover half a turn each way from pole to pole.
+  m.outlineError = std::max(ChordError(segments), ChordError(rings * 2));
   return m;
 }
 
@@ -217,9 +253,16 @@ std::shared_ptr<const MeshData> MeshLibrary::Find(std::string_view name) {
     reg.emplace("plane", Shared(MakePlane()));
     reg.emplace("quad", Shared(MakeQuad()));
     reg.emplace("disc", Shared(MakeDisc(32)));
-    reg.emplace("cylinder", Shared(MakeCylinder(20)));
-    reg.emplace("sphere", Shared(MakeSphere(16, 10)));
-    reg.emplace("cone", Shared(MakeCone(20)));
+    const auto roundSides = [](std::initializer_list<int> sides, int full, MeshData (*make)(int)) {
+      std::vector<MeshData> out;
+      for (const int n : sides) out.push_back(Widened(make(n), n, full, false));
+      return out;
+    };
+    reg.emplace("cylinder", Shared(MakeCylinder(20), roundSides({14, 10, 7}, 20, MakeCylinder)));
+    reg.emplace("sphere",
+                Shared(MakeSphere(16, 10), {Widened(MakeSphere(12, 8), 12, 16, true), Widened(MakeSphere(8, 5), 8, 16, true),
+                                            Widened(MakeSphere(6, 4), 6, 16, true)}));
+    reg.emplace("cone", Shared(MakeCone(20), roundSides({14, 10, 7}, 20, MakeCone)));
   }
   auto it = reg.find(name);
   return it == reg.end() ? nullptr : it->second;

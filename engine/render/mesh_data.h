@@ -25,6 +25,12 @@ struct MeshData {
   // A closed surface shows only its outside, so its back faces alone can
   // cast its shadow; open shapes (planes, quads, discs) cast from both sides.
   bool closed = false;
+  // How far from the true curve the outline of a round shape made of flat
+  // faces may lie, in local units (0 for shapes that are what they show).
+  float outlineError = 0;
+  // The same shape with fewer faces, finest first: what it may be drawn
+  // with where it is small enough that the faces do not show.
+  std::vector<std::shared_ptr<const MeshData>> coarser;
   void ComputeBounds();
   Vec3 center() const { return (boundsMin + boundsMax) * 0.5f; }
   // Radius of the sphere around center() that holds every vertex.
@@ -59,6 +65,7 @@ MeshData MakeBox();
 MeshData MakePlane();
 MeshData MakeQuad();
 MeshData MakeDisc(int segments);
+// Round shapes carry their outlineError; the library's ones also coarser versions.
 MeshData MakeCylinder(int segments);
 MeshData MakeSphere(int segments, int rings);
 // A cone in the unit box: base of radius 0.5 at y = -0.5, apex at y = 0.5.

@@ -16,6 +16,12 @@ namespace engine {
 using namespace render_detail;
 
 namespace {
+// Without the optional effects, the share of pixels (each way) of a camera
+// whose picture goes through an effect anyway, as the grey's does: the
+// effect stretches it back at no extra cost, and grey reads as grey at
+// any size.
+constexpr float kPlainEffectScale = 0.75f;
+
 // Adds the time from its creation to its end to a counter, in milliseconds.
 // With `finish`, the time includes the GL finishing what the phase asked of it.
 class PhaseTimer {
@@ -46,6 +52,8 @@ void Renderer::Render(World& world, uint32_t framebuffer, int x, int y, int widt
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 void Renderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, 0.5f, 1.0f); }
 float Renderer::renderScale() const { return impl_->renderScale; }
+void Renderer::SetQuality(const RenderQuality& quality) { impl_->options.quality = quality; }
+const RenderQuality& Renderer::quality() const { return impl_->options.quality; }
 bool Renderer::softwareRenderer() const { return impl_->software; }
 bool Renderer::Supports(const Shader& shader) {
   return shader.isSupported() && impl_->ProgramFor(shader.shared_from_this()) != nullptr;
@@ -96,6 +104,8 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
     return w.TreeOrderLess(a->object(), b->object());
   });
 
+  depthReadAcrossCameras = std::any_of(cameras.begin(), cameras.end(),
+                                       [](const Camera* c) { return c->clearFlags == ClearFlags::Nothing; });
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, width, height);
   if (cameras.empty()) {
@@ -108,10 +118,11 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
   for (Camera* c : cameras) {
     CameraView v;
     v.camera = c;
-    v.view = c->viewMatrix();
+    const Camera::DrawnView drawn = c->drawnView();
+    v.view = drawn.view;
     v.projection = c->projectionMatrix();
     v.viewProj = v.projection * v.view;
-    v.position = c->transform().position();
+    v.position = drawn.position;
     v.mask = c->cullingMask;
     const Rect r = c->viewport;
     const auto px = [](float f, int size) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size)); };
@@ -143,7 +154,7 @@ void Renderer::Impl::Render(World& w, GLuint framebuffer, int x, int y, int widt
 void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int outY) {
   std::vector<ImageEffect*> effects;
   for (ImageEffect* e : v.camera->object().GetComponents<ImageEffect>()) {
-    if (e->isActiveAndEnabled()) effects.push_back(e);
+    if (e->isActiveAndEnabled() && (options.quality.optionalEffects || !e->optional())) effects.push_back(e);
   }
   bool shadows = false;
   {
@@ -152,11 +163,14 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
   }
   // A scene camera may draw fewer pixels and be stretched to its viewport;
   // cameras that carry a canvas (the UI's) always draw every pixel.
-  const bool scaled = renderScale < 0.999f && !ui->HasCameraCanvas(*v.camera);
+  const float scale = options.quality.optionalEffects || effects.empty()
+                          ? renderScale
+                          : std::min(renderScale, kPlainEffectScale);
+  const bool scaled = scale < 0.999f && !ui->HasCameraCanvas(*v.camera);
   CameraView work = v;
   if (scaled) {
-    work.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * renderScale)));
-    work.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * renderScale)));
+    work.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * scale)));
+    work.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * scale)));
   }
   const bool wantsDepthNormals =
       std::any_of(effects.begin(), effects.end(), [](ImageEffect* e) { return e->wantsDepthNormals; });
@@ -171,7 +185,12 @@ void Renderer::Impl::DrawCamera(CameraView& v, GLuint framebuffer, int outX, int
     glEnable(GL_SCISSOR_TEST);
     {
       PhaseTimer t(stats.sceneMs, options.finishPhases);
-      Clear(v);
+      // A camera over screen-space canvases alone (the UI's) tests no depth;
+      // clearing it anyway would make the GL finish all it was given so far
+      // before its next draw. No later camera reads it: each clears its own.
+      const bool depthUnused = v.camera->clearFlags == ClearFlags::Depth && !depthReadAcrossCameras &&
+                               !SceneUsesDepth(v) && !ui->DrawsWithDepth(v);
+      if (!depthUnused) Clear(v);
       DrawScene(v, shadows);
     }
     {
@@ -309,6 +328,7 @@ std::string WithDefines(const std::string& source, uint32_t variant) {
   if ((variant & kVariantSoftShadows) == kVariantSoftShadows) defines += "#define SOFT_SHADOWS\n";
   if (variant & kVariantTexture) defines += "#define TEXTURE\n";
   if (variant & kVariantFog) defines += "#define FOG\n";
+  if (variant & kVariantSeeThrough) defines += "#define SEE_THROUGH\n";
   const size_t eol = source.find('\n');
   if (eol == std::string::npos) return source;
   return source.substr(0, eol + 1) + defines + source.substr(eol + 1);

@@ -30,6 +30,9 @@ struct Frustum {
   std::array<Vec4, 6> planes;
   explicit Frustum(const Mat4& viewProj);
   bool Sees(const Vec3& center, float radius) const;
+  // Whether a sphere moved along the line from `from` to `to` passes
+  // through the frustum (a shadow thrown along the light, for one).
+  bool SeesSwept(const Vec3& from, const Vec3& to, float radius) const;
 };
 
 // Compile-time cases of the scene shaders (see Internal/SceneLighting).
@@ -38,6 +41,7 @@ enum ShaderVariant : uint32_t {
   kVariantSoftShadows = 2 | 1,
   kVariantTexture = 4,
   kVariantFog = 8,
+  kVariantSeeThrough = 16,
 };
 
 // Sides of an opening's outline. The cut in the ground, the pit's wall and
@@ -49,11 +53,15 @@ enum ItemFlags : uint8_t {
   kReceiveShadows = 2,
   kGround = 4,
   kDecal = 8,  // drawn over coplanar geometry (hole rims)
+  kSeeThrough = 16,
 };
 
 // One mesh to draw this frame.
 struct DrawItem {
-  const gl::GpuMesh* mesh = nullptr;
+  const gl::GpuMesh* mesh = nullptr;  // what the pass under way draws
+  // A renderer's own mesh: each pass draws it, or a coarser version of it
+  // where it is too small in that pass's picture for the difference to show.
+  const gl::GpuMesh* full = nullptr;
   gl::ProgramSet* program = nullptr;
   GLuint texture = 0;  // 0: none
   int queue = 2000;
@@ -63,6 +71,7 @@ struct DrawItem {
   Vec4 color{1, 1, 1, 1};
   Vec3 center{0, 0, 0};  // world bounding sphere
   float radius = 0;
+  float scale = 1;        // the model's largest stretch along an axis
   Vec3 extents{0, 0, 0};  // half sizes of the world bounding box around center
   bool transparent() const;
 };
@@ -70,6 +79,7 @@ struct DrawItem {
 // What the renderer made of one mesh renderer, kept while its names, its
 // components and its transform stay the same.
 struct CachedItem {
+  uint32_t index = 0;       // of the renderer's object id
   uint32_t generation = 0;  // of the renderer's object id; another means another renderer
   uint64_t transformVersion = 0;
   size_t components = 0;  // of its object: a ground mark added or removed shows here
@@ -87,6 +97,7 @@ struct HoleItem {
   Color rimColor;
   Color pitColor;
   uint32_t layerBit = 1;
+  bool seenThrough = false;
 };
 
 struct SunLight {
@@ -124,7 +135,11 @@ struct Renderer::Impl {
   // Frame
   void Render(World& world, GLuint framebuffer, int x, int y, int width, int height);
   void Gather(World& world);
-  const render_detail::DrawItem* Resolve(const MeshRenderer& r);
+  // The cache slot of a renderer, looked up again only when it changed; -1
+  // when it draws nothing.
+  int Resolve(const MeshRenderer& r);
+  render_detail::CachedItem& CacheFor(uint32_t index);
+  void ForgetGoneRenderers();
   void DrawCamera(render_detail::CameraView& view, GLuint framebuffer, int outX, int outY);
   void Clear(const render_detail::CameraView& view);
   void RunEffects(const render_detail::CameraView& view, const render_detail::CameraView& work,
@@ -133,10 +148,13 @@ struct Renderer::Impl {
 
   // Scene
   void DrawScene(const render_detail::CameraView& view, bool shadowsReady);
+  // Whether the camera sees a mesh or an opening (its layers hold any).
+  bool SceneUsesDepth(const render_detail::CameraView& view) const;
   bool DrawShadowMap(const render_detail::CameraView& view);
   void DrawDepthNormals(const render_detail::CameraView& view);
   void DrawHoleMasks(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
   void DrawPits(const render_detail::CameraView& view, const std::vector<const render_detail::HoleItem*>& holes);
+  void DrawHiddenOpenings(const std::vector<const render_detail::HoleItem*>& holes);
   void DrawItems(std::vector<const render_detail::DrawItem*>& items, const render_detail::CameraView& view,
                  bool transparent);
   void DrawBatches(const std::vector<const render_detail::DrawItem*>& items, gl::ProgramSet* overrideProgram);
@@ -178,13 +196,18 @@ struct Renderer::Impl {
   Mat4 shadowMatrix{1.0f};
   float shadowTexelWorld = 0.1f;
 
-  // Mesh renderers as last drawn, by the slot of their object id.
-  std::unordered_map<uint32_t, render_detail::CachedItem> itemCache;
+  // Mesh renderers as last drawn, in slots; each object index's slot + 1
+  // (0: none), and the slots given back.
+  std::vector<render_detail::CachedItem> itemCache;
+  std::vector<uint32_t> cacheSlots;
+  std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> drawnSlots;  // this frame's renderers
   int64_t frame = 0;
 
   // This frame
   World* world = nullptr;
-  std::vector<render_detail::DrawItem> items;
+  std::vector<render_detail::DrawItem*> items;  // in the cache: not copied each frame
+  uint32_t layersDrawn = 0, layersReceiving = 0;  // of the items, and of those that take shadows
   std::vector<render_detail::HoleItem> holes;
   render_detail::SunLight sun;
   std::vector<gl::Instance> instanceData;
@@ -193,6 +216,8 @@ struct Renderer::Impl {
   const render_detail::CameraView* scenePass = nullptr;
   bool shadowsInPass = false;
   bool inShadowPass = false;  // drawing the shadow map (for the triangle counts)
+  // A camera of this frame draws over the depth left by the one before.
+  bool depthReadAcrossCameras = false;
   std::set<const gl::Program*> preparedPrograms;
   RenderTexture depthNormals;
   // The last effect of a camera draws straight into the camera's part of the

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +30,13 @@ bool Frustum::Sees(const Vec3& c, float r) const {
   return true;
 }
 
+bool Frustum::SeesSwept(const Vec3& from, const Vec3& to, float r) const {
+  for (const Vec4& p : planes) {
+    if (glm::dot(Vec3(p), from) + p.w < -r && glm::dot(Vec3(p), to) + p.w < -r) return false;
+  }
+  return true;
+}
+
 bool DrawItem::transparent() const {
   return queue > 2500 || (program && program->shader && program->shader->state().blend);
 }
@@ -44,6 +52,23 @@ float MaxScale(const Mat4& m) {
 
 Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// How far (pixels) the outline of a round shape drawn with fewer faces may
+// stray from the true curve: half a pixel, so that the picture keeps its
+// shapes while the small ones cost a fraction of their triangles (a
+// software GL spends most of its main thread's time per triangle).
+constexpr float kOutlinePixels = 0.5f;
+// The same in the shadow map, in its texels: a shadow's edge is filtered
+// over two of them.
+constexpr float kOutlineTexels = 0.5f;
+
+// Pixels of the picture per world unit at the near side of an item's
+// bounds; infinite where that side is at or behind the camera.
+float PixelsPerUnit(const CameraView& v, const DrawItem& i) {
+  const float w = (v.viewProj * Vec4(i.center, 1)).w - i.radius * std::abs(v.projection[2][3]);
+  if (w <= 1e-4f) return std::numeric_limits<float>::infinity();
+  return v.projection[1][1] * static_cast<float>(v.height) * 0.5f / w;
+}
+
 bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
   if (a->queue != b->queue) return a->queue < b->queue;
   if (a->program != b->program) return a->program < b->program;
@@ -53,7 +78,7 @@ bool BatchKeyLess(const DrawItem* a, const DrawItem* b) {
 }
 bool SameBatch(const DrawItem* a, const DrawItem* b) {
   return a->program == b->program && a->mesh == b->mesh && a->texture == b->texture &&
-         (a->flags & (kReceiveShadows | kDecal)) == (b->flags & (kReceiveShadows | kDecal));
+         (a->flags & (kReceiveShadows | kDecal | kSeeThrough)) == (b->flags & (kReceiveShadows | kDecal | kSeeThrough));
 }
 }  // namespace
 
@@ -75,12 +100,17 @@ void Renderer::Impl::Gather(World& w) {
     sun.shadows = light->shadows && light->shadowStrength > 0;
     sun.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
   }
-  if (meshVersion != MeshLibrary::version()) itemCache.clear();  // its meshes are gone
-  items.reserve(w.Live<MeshRenderer>().size());
+  if (meshVersion != MeshLibrary::version()) {  // its meshes are gone
+    itemCache.clear();
+    cacheSlots.clear();
+    freeSlots.clear();
+  }
+  drawnSlots.clear();
   for (const MeshRenderer* r : w.Live<MeshRenderer>()) {
-    const DrawItem* resolved = Resolve(*r);
-    if (!resolved) continue;
-    DrawItem& item = items.emplace_back(*resolved);
+    const int slot = Resolve(*r);
+    if (slot < 0) continue;
+    drawnSlots.push_back(static_cast<uint32_t>(slot));
+    DrawItem& item = itemCache[static_cast<size_t>(slot)].item;
     const SceneObject& o = r->object();
     // What changes without a trace is read every frame: cheap fields only.
     item.queue = r->material.renderQueue;
@@ -88,30 +118,67 @@ void Renderer::Impl::Gather(World& w) {
     if (shaderQueue >= 0 && item.queue == 2000) item.queue = shaderQueue;
     item.layerBit = 1u << (static_cast<unsigned>(o.layer()) & 31u);
     item.flags = static_cast<uint8_t>((r->castShadows ? kCastShadows : 0) | (r->receiveShadows ? kReceiveShadows : 0) |
-                                      (resolved->flags & kGround));
+                                      (r->material.seeThrough ? kSeeThrough : 0) | (item.flags & kGround));
     item.color = ToVec4(r->material.color);
   }
-  // Renderers gone for a while give their entries back.
-  if (frame % 600 == 0) std::erase_if(itemCache, [&](const auto& e) { return frame - e.second.lastFrame > 600; });
+  // Slots stay put from here on: the frame's items point into them.
+  items.clear();
+  items.reserve(drawnSlots.size());
+  layersDrawn = layersReceiving = 0;
+  for (const uint32_t slot : drawnSlots) {
+    DrawItem* i = items.emplace_back(&itemCache[slot].item);
+    layersDrawn |= i->layerBit;
+    if (i->flags & kReceiveShadows) layersReceiving |= i->layerBit;
+  }
+  if (frame % 600 == 0) ForgetGoneRenderers();
   for (const HoleOpening* h : w.Live<HoleOpening>()) {
     HoleItem hole;
-    hole.position = h->transform().position();
+    hole.position = Vec3(h->transform().drawn().toWorld[3]);
     hole.radius = h->worldRadius();
     hole.rimWidth = std::max(h->worldRimWidth(), 0.0f);
     hole.depth = std::max(h->worldDepth(), 0.01f);
     hole.rimColor = h->rimColor;
     hole.pitColor = h->pitColor;
+    hole.seenThrough = h->seenThrough;
     hole.layerBit = 1u << (static_cast<unsigned>(h->object().layer()) & 31u);
     if (hole.radius > 0) holes.push_back(hole);
   }
 }
 
+// Renderers gone for a while give their slots back.
+void Renderer::Impl::ForgetGoneRenderers() {
+  for (size_t slot = 0; slot < itemCache.size(); ++slot) {
+    CachedItem& c = itemCache[slot];
+    if (cacheSlots[c.index] != slot + 1 || frame - c.lastFrame <= 600) continue;
+    cacheSlots[c.index] = 0;
+    c = {};
+    freeSlots.push_back(static_cast<uint32_t>(slot));
+  }
+}
+
+CachedItem& Renderer::Impl::CacheFor(uint32_t index) {
+  if (index >= cacheSlots.size()) cacheSlots.resize(index + 1, 0);
+  uint32_t& slot = cacheSlots[index];
+  if (slot == 0) {
+    if (freeSlots.empty()) {
+      itemCache.emplace_back();
+      slot = static_cast<uint32_t>(itemCache.size());
+    } else {
+      slot = freeSlots.back() + 1;
+      freeSlots.pop_back();
+    }
+    itemCache[slot - 1].index = index;
+  }
+  return itemCache[slot - 1];
+}
+
 // The mesh, program, texture and world bounds of a renderer: looked up
 // again only when its names or components change, and the bounds only when
 // its transform moved.
-const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
+int Renderer::Impl::Resolve(const MeshRenderer& r) {
   const SceneObject& o = r.object();
-  CachedItem& c = itemCache[r.id().index];
+  CachedItem& c = CacheFor(r.id().index);
+  const int slot = static_cast<int>(&c - itemCache.data());
   c.lastFrame = frame;
   const bool same = c.generation == r.id().generation && c.components == o.components().size() &&
                     c.mesh == r.mesh && c.shader == r.material.shader && c.texture == r.material.texture;
@@ -125,41 +192,42 @@ const DrawItem* Renderer::Impl::Resolve(const MeshRenderer& r) {
     c.item = {};
     c.drawable = false;
     DrawItem& item = c.item;
-    item.mesh = Mesh(r.mesh);
-    if (!item.mesh) return nullptr;
+    item.mesh = item.full = Mesh(r.mesh);
+    if (!item.mesh) return -1;
     item.program = Program(r.material.shader);
     if (!item.program) {
       if (warned.insert("shader:" + r.material.shader).second) {
-        WriteLog(LogSeverity::Warning, "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
+        WriteLog(LogSeverity::Warning,
+                 "shader '" + r.material.shader + "' unusable; drawn with Mobile/Diffuse");
       }
       item.program = Program("Mobile/Diffuse");
-      if (!item.program) return nullptr;
+      if (!item.program) return -1;
     }
     item.texture = TextureFor(r.material.texture);
     item.flags = o.GetComponent<GroundSurface>() ? kGround : 0;
     c.drawable = true;
   }
-  if (!c.drawable) return nullptr;
-  const uint64_t version = o.transform().worldVersion();
+  if (!c.drawable) return -1;
+  const Transform::Drawn drawn = o.transform().drawn();
+  const uint64_t version = drawn.version;
   if (c.transformVersion != version || version == 0) {
     DrawItem& item = c.item;
-    item.model = o.transform().localToWorld();
-    item.center = Vec3(item.model * Vec4(item.mesh->center(), 1));
-    item.radius = item.mesh->radius() * MaxScale(item.model);
+    item.model = drawn.toWorld;
+    item.center = Vec3(item.model * Vec4(item.full->center(), 1));
+    item.radius = item.full->radius() * MaxScale(item.model);
     const Mat3 m(item.model);
-    const Vec3 e = item.mesh->extents();
+    const Vec3 e = item.full->extents();
     item.extents = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
+    item.scale = MaxScale(item.model);
     c.transformVersion = version;
   }
-  return &c.item;
+  return slot;
 }
 
 GLuint Renderer::Impl::UploadInstances(const std::vector<gl::Instance>& instances) {
   return streams.Upload(instances.data(), instances.size() * sizeof(gl::Instance));
 }
 
-// Draws items in runs that share program, mesh and texture, one instanced
-// call per run. `items` must already be in batch order.
 // Draws items in runs that share program, mesh and texture, one instanced
 // call per run. `items` must already be in batch order. Scene items are
 // drawn with the variant of their shader that their run needs.
@@ -173,16 +241,19 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
   size_t start = 0;
   while (start < list.size()) {
     size_t end = start + 1;
-    while (end < list.size() && (overrideProgram ? list[end]->mesh == list[start]->mesh : SameBatch(list[start], list[end]))) {
+    while (end < list.size() &&
+           (overrideProgram ? list[end]->mesh == list[start]->mesh : SameBatch(list[start], list[end]))) {
       ++end;
     }
     const DrawItem& first = *list[start];
     gl::ProgramSet* set = overrideProgram;
     if (!set) {
       uint32_t variant = 0;
-      if (shadowsInPass && (first.flags & kReceiveShadows)) variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
+      if (shadowsInPass && (first.flags & kReceiveShadows))
+        variant |= softShadows ? kVariantSoftShadows : kVariantShadows;
       if (first.texture) variant |= kVariantTexture;
       if (RenderSettings::Current().fog) variant |= kVariantFog;
+      if (first.flags & kSeeThrough) variant |= kVariantSeeThrough;
       set = ProgramFor(first.program->shader, variant);
       if (!set) set = first.program;
     }
@@ -190,7 +261,8 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
     if (&p != current) {
       p.Use();
       current = &p;
-      if (!overrideProgram && scenePass && preparedPrograms.insert(&p).second) SetSceneUniforms(p, *scenePass);
+      if (!overrideProgram && scenePass && preparedPrograms.insert(&p).second)
+        SetSceneUniforms(p, *scenePass);
     }
     if (first.texture && !overrideProgram) {
       glActiveTexture(GL_TEXTURE1);
@@ -199,7 +271,8 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
     }
     first.mesh->BindInstances(buffer, start);
     first.mesh->DrawInstanced(static_cast<int>(end - start));
-    (inShadowPass ? stats.shadowTriangles : stats.triangles) += first.mesh->triangles() * static_cast<int>(end - start);
+    (inShadowPass ? stats.shadowTriangles : stats.triangles) +=
+        first.mesh->triangles() * static_cast<int>(end - start);
     ++stats.drawCalls;
     start = end;
   }
@@ -207,7 +280,7 @@ void Renderer::Impl::DrawBatches(const std::vector<const DrawItem*>& list, gl::P
 }
 
 bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
-  if (!sun.present || !sun.shadows) return false;
+  if (!sun.present || !sun.shadows || !options.quality.shadows) return false;
   const RenderSettings& settings = RenderSettings::Current();
   const Camera& cam = *v.camera;
   const float far = std::min(cam.farClip, std::max(settings.shadowDistance, cam.nearClip + 0.1f));
@@ -222,13 +295,15 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   // Only receivers the camera sees need shadows: the map covers the part of
   // the view's first shadowDistance that lies between their lowest and
   // highest points (the ground and what stands on it), not the whole cone.
+  if (!(layersReceiving & v.mask)) return false;  // nothing this camera sees takes a shadow
   const Frustum view(proj * v.view);
   float ymin = 1e30f, ymax = -1e30f;
   Vec3 rlo(1e30f), rhi(-1e30f);
   const Vec3 dir = -sun.towardsLight;  // the way light travels
   const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
-  for (const DrawItem& i : items) {
+  for (const DrawItem* p : items) {
+    const DrawItem& i = *p;
     if (!(i.layerBit & v.mask) || !(i.flags & kReceiveShadows) || !view.Sees(i.center, i.radius)) continue;
     ymin = std::min(ymin, i.center.y - i.extents.y);
     ymax = std::max(ymax, i.center.y + i.extents.y);
@@ -277,8 +352,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   const Vec2 mid = (Vec2(lo) + Vec2(hi)) * 0.5f;
   const Vec2 origin = glm::floor((mid - extent * 0.5f) / texel) * texel;
   const float casterReach = 80.0f;  // tall casters outside the view still throw shadows into it
-  const Mat4 lightProj =
-      glm::orthoLH_NO(origin.x, origin.x + extent, origin.y, origin.y + extent, lo.z - casterReach, hi.z + 1.0f);
+  const Mat4 lightProj = glm::orthoLH_NO(origin.x, origin.x + extent, origin.y, origin.y + extent,
+                                         lo.z - casterReach, hi.z + 1.0f);
   const Mat4 lightViewProj = lightProj * lightView;
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   shadowMatrix = bias * lightViewProj;
@@ -287,7 +362,8 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   if (!shadowDepth) {
     shadowDepth = gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Outside the map reads as the far plane: lit.
@@ -307,17 +383,27 @@ bool Renderer::Impl::DrawShadowMap(const CameraView& v) {
   if (!caster) return false;
   const Frustum lightFrustum(lightViewProj);
   std::vector<const DrawItem*> casters;
-  for (const DrawItem& i : items) {
-    if ((i.flags & kCastShadows) && (i.layerBit & v.mask) && !i.transparent() && lightFrustum.Sees(i.center, i.radius)) {
-      casters.push_back(&i);
+  for (DrawItem* p : items) {
+    DrawItem& i = *p;
+    if (!(i.flags & kCastShadows) || !(i.layerBit & v.mask) || i.transparent() ||
+        !lightFrustum.Sees(i.center, i.radius)) {
+      continue;
     }
+    // A shadow falls along the light no lower than the lowest receiver in
+    // view; one that passes by the whole view cannot be seen.
+    const float drop = i.center.y + i.radius - ymin;
+    if (dir.y < -0.01f && drop > 0 && !view.SeesSwept(i.center, i.center + dir * (drop / -dir.y), i.radius))
+      continue;
+    if (i.full) i.mesh = &i.full->Within(kOutlineTexels * texel / i.scale);
+    casters.push_back(&i);
   }
   // Closed shapes first (drawn by their back faces), then open ones.
   std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
     if (a->mesh->closed() != b->mesh->closed()) return a->mesh->closed();
     return a->mesh < b->mesh;
   });
-  const auto open = std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->mesh->closed(); });
+  const auto open =
+      std::find_if(casters.begin(), casters.end(), [](const DrawItem* i) { return !i->mesh->closed(); });
   const std::vector<const DrawItem*> closedCasters(casters.begin(), open), openCasters(open, casters.end());
   stats.shadowCasters += static_cast<int>(casters.size());
 
@@ -363,10 +449,14 @@ void Renderer::Impl::DrawDepthNormals(const CameraView& v) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> list;
-  for (const DrawItem& i : items) {
-    if ((i.layerBit & v.mask) && !i.transparent() && frustum.Sees(i.center, i.radius)) list.push_back(&i);
+  for (DrawItem* p : items) {
+    DrawItem& i = *p;
+    if (!(i.layerBit & v.mask) || i.transparent() || !frustum.Sees(i.center, i.radius)) continue;
+    if (i.full) i.mesh = &i.full->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
+    list.push_back(&i);
   }
-  std::sort(list.begin(), list.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  std::sort(list.begin(), list.end(),
+            [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -399,10 +489,19 @@ void Renderer::Impl::SetSceneUniforms(const gl::Program& p, const CameraView& v)
   // Bright ambient plus a bright sun would wash a sunlit face out to white;
   // scale the sum so such a face shows about its own colour.
   const auto luma = [](const Vec3& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
-  const float peak = luma(Vec3(s.ambient.r, s.ambient.g, s.ambient.b)) + (sun.present ? luma(sun.color) * 0.8f : 0.0f);
+  const float peak =
+      luma(Vec3(s.ambient.r, s.ambient.g, s.ambient.b)) + (sun.present ? luma(sun.color) * 0.8f : 0.0f);
   p.Set("u_exposure", 1.0f / std::max(1.0f, peak));
   p.Set("u_fogColor", ToVec4(s.fogColor));
   p.Set("u_fogRange", Vec2(s.fogStart, s.fogEnd));
+  // The see-through window as a cone from the camera: its axis and the
+  // cosine of its half angle (above 1 when there is none).
+  const Vec3 toWindow = s.seeThroughAt - v.position;
+  const float reach = glm::length(toWindow);
+  const bool window = s.seeThroughRadius > 0 && reach > 1e-3f;
+  p.Set("u_seeThrough", window ? Vec4(toWindow / reach, std::cos(std::atan(s.seeThroughRadius / reach)))
+                               : Vec4(0, 0, 1, 2));
+  p.Set("u_seeThroughReach", reach);
 }
 
 void Renderer::Impl::DrawItems(std::vector<const DrawItem*>& list, const CameraView& v, bool transparent) {
@@ -527,7 +626,8 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
   p.Set("u_viewProj", v.viewProj);
   std::vector<gl::Instance> pits;
   for (const HoleItem* h : visible) {
-    pits.push_back({glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius)), Vec4(1)});
+    pits.push_back(
+        {glm::scale(glm::translate(Mat4(1.0f), h->position), Vec3(h->radius, h->depth, h->radius)), Vec4(1)});
   }
   const GLuint buffer = UploadInstances(pits);
   for (size_t i = 0; i < visible.size(); ++i) {
@@ -538,6 +638,52 @@ void Renderer::Impl::DrawPits(const CameraView& v, const std::vector<const HoleI
     ++stats.drawCalls;
   }
   glBindVertexArray(0);
+}
+
+// The parts of a seen-through opening that something nearer hides: the
+// opening dimmed and its rim, drawn only where the depth test finds the
+// picture nearer than the ground there, so nothing else of it changes.
+void Renderer::Impl::DrawHiddenOpenings(const std::vector<const HoleItem*>& visible) {
+  gl::ProgramSet* flat = Program("Unlit/Transparent");
+  const gl::GpuMesh* disc = OpeningMesh("#opening", MakeDisc);
+  if (!flat || !disc) return;
+  std::vector<DrawItem> parts;
+  for (const HoleItem* h : visible) {
+    if (!h->seenThrough) continue;
+    // A little over the ground, so that the ground itself never counts as in front.
+    const Mat4 at = glm::translate(Mat4(1.0f), h->position + Vec3(0, 0.05f, 0));
+    DrawItem opening;
+    opening.mesh = disc;
+    opening.program = flat;
+    opening.model = glm::scale(at, Vec3(h->radius * 2, 1, h->radius * 2));
+    opening.color = Vec4(Vec3(ToVec4(h->pitColor)), 0.6f);
+    DrawItem rim = opening;
+    rim.mesh = RingMesh(std::max(h->rimWidth / h->radius, 0.08f));
+    rim.model = glm::scale(at, Vec3(h->radius, 1, h->radius));
+    rim.color = Vec4(Vec3(ToVec4(h->rimColor)), 0.95f);
+    parts.push_back(opening);
+    parts.push_back(rim);
+  }
+  if (parts.empty()) return;
+  std::vector<const DrawItem*> list;
+  for (const DrawItem& p : parts) list.push_back(&p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawBatches(list, nullptr);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+}
+
+bool Renderer::Impl::SceneUsesDepth(const CameraView& v) const {
+  return (layersDrawn & v.mask) != 0 ||
+         std::any_of(holes.begin(), holes.end(),
+                     [&](const HoleItem& h) { return (h.layerBit & v.mask) != 0; });
 }
 
 void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
@@ -554,13 +700,17 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
 
   const Frustum frustum(v.viewProj);
   std::vector<const DrawItem*> ground, opaque, transparent;
-  for (const DrawItem& i : items) {
+  // A camera that sees none of their layers (the UI's) need not look at each.
+  const std::vector<DrawItem*> none;
+  for (DrawItem* p : (layersDrawn & v.mask) ? items : none) {
+    DrawItem& i = *p;
     if (!(i.layerBit & v.mask)) continue;
     if (!frustum.Sees(i.center, i.radius)) {
       ++stats.culled;
       continue;
     }
     ++stats.instances;
+    if (i.full) i.mesh = &i.full->Within(kOutlinePixels / (PixelsPerUnit(v, i) * i.scale));
     if (i.transparent()) {
       transparent.push_back(&i);
     } else if (i.flags & kGround) {
@@ -571,7 +721,8 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   }
   std::vector<const HoleItem*> visibleHoles;
   for (const HoleItem& h : holes) {
-    if ((h.layerBit & v.mask) && frustum.Sees(h.position, h.radius + h.rimWidth + h.depth)) visibleHoles.push_back(&h);
+    if ((h.layerBit & v.mask) && frustum.Sees(h.position, h.radius + h.rimWidth + h.depth))
+      visibleHoles.push_back(&h);
   }
   stats.holes += static_cast<int>(visibleHoles.size());
 
@@ -617,6 +768,7 @@ void Renderer::Impl::DrawScene(const CameraView& v, bool shadowsReady) {
   glStencilMask(0xFF);
   if (!visibleHoles.empty()) DrawPits(v, visibleHoles);
   DrawItems(transparent, v, true);
+  if (!visibleHoles.empty()) DrawHiddenOpenings(visibleHoles);
   scenePass = nullptr;
   glDisable(GL_CULL_FACE);
 }

@@ -38,6 +38,22 @@ Mat4 Camera::viewMatrix() const {
   return glm::inverse(placement);
 }
 
+Camera::DrawnView Camera::drawnView() const {
+  const Transform& t = transform();
+  const Transform::Drawn drawn = t.drawn();
+  if (!drawn.betweenTicks) return {viewMatrix(), t.position()};
+  // The placement without its scale, as viewMatrix() takes it.
+  const Mat4& m = drawn.toWorld;
+  Mat4 placement(1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    const Vec3 column(m[axis]);
+    const float length = glm::length(column);
+    placement[axis] = Vec4(length > 0 ? column / length : Vec3(0), 0);
+  }
+  placement[3] = m[3];
+  return {glm::inverse(placement), Vec3(m[3])};
+}
+
 Mat4 Camera::projectionMatrix() const {
   if (orthographic) {
     const float h = orthographicSize, w = orthographicSize * aspect();

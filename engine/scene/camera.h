@@ -31,6 +31,13 @@ class Camera final : public Component {
   Vec2 pixelSize() const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
+  // The view the picture is taken from: between the last two ticks while the
+  // window draws between them (Transform::drawn), else viewMatrix().
+  struct DrawnView {
+    Mat4 view;
+    Vec3 position;
+  };
+  DrawnView drawnView() const;
 
   // (x, y) in pixels; z is the distance in front of the camera.
   Vec3 WorldToScreenPoint(const Vec3& world) const;

@@ -16,6 +16,10 @@ class HoleOpening final : public Component {
   float depth = 2.0f;      // of the pit below the ground
   Color rimColor{1, 1, 1, 1};
   Color pitColor{0.02f, 0.02f, 0.04f, 1};
+  // Where something stands between the camera and the opening, the opening
+  // is drawn over it as a dimmed silhouette with its rim: the player's own
+  // hole is never lost behind a building.
+  bool seenThrough = false;
 
   // World-space sizes: local values times the larger horizontal scale.
   float worldScale() const;

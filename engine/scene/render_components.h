@@ -15,6 +15,9 @@ struct Material {
   Color color{1, 1, 1, 1};
   std::string texture;
   int renderQueue = 2000;  // 3000 and above draw after opaque geometry, back to front
+  // Cut open around RenderSettings' see-through point: a building that
+  // stands in the way of the player's view keeps its look elsewhere.
+  bool seeThrough = false;
   bool operator==(const Material&) const = default;
 };
 
@@ -54,6 +57,11 @@ struct RenderSettings {
   Color fogColor{0.75f, 0.85f, 0.95f, 1};
   float fogStart = 60;
   float fogEnd = 220;
+  // Where see-through materials open up: a round window of the picture
+  // about this point, as wide as a ball of this radius there (world
+  // units; 0: nowhere). Only what lies before the point is cut.
+  Vec3 seeThroughAt{0, 0, 0};
+  float seeThroughRadius = 0;
   static RenderSettings& Current() {
     static RenderSettings settings;
     return settings;

@@ -7,8 +7,9 @@ namespace engine {
 
 class World;
 
-// Drives a world's frames. Headless runs use a fixed 1/60 s frame so that a
-// run repeats exactly; the window runner uses the real clock.
+// Drives a world's frames, each a tick of 1/60 s of the game's rules.
+// Headless runs one after another, so that a run repeats exactly; the window
+// (and PacedRunner) as many as a clock's time asks for, drawing the last.
 class Runner {
  public:
   virtual ~Runner() = default;

@@ -19,6 +19,9 @@ struct Time {
   double fixedTime = 0;         // scaled time of the last fixed step
   int64_t frameCount = 0;       // frames completed before this one
   bool inFixedStep = false;
+  // A window that falls behind runs several frames (ticks) for each picture
+  // it draws: whether this one's picture is drawn. Every headless frame counts.
+  bool drawn = true;
 };
 
 }  // namespace engine

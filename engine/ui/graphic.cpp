@@ -144,8 +144,9 @@ std::vector<Vec2> FilledPolygon(FillMethod method, int origin, bool clockwise, f
 
 }  // namespace
 
-std::vector<UiVertex> Image::BuildMesh() const {
-  const Rect rr = rectTransform().rect();
+std::vector<UiVertex> Image::BuildMesh() const { return BuildMesh(rectTransform().rect()); }
+
+std::vector<UiVertex> Image::BuildMesh(const Rect& rr) const {
   std::vector<Vec2> poly;
   if (type == ImageType::Filled) {
     poly = FilledPolygon(fillMethod, fillOrigin, fillClockwise, fillAmount_);

@@ -88,6 +88,8 @@ class Image final : public Graphic {
   // Triangles (three vertices each, counter-clockwise) covering what is
   // shown: the whole rectangle, or its filled part.
   std::vector<UiVertex> BuildMesh() const;
+  // The same for the rectangle `rect` (rectTransform().rect(), when known).
+  std::vector<UiVertex> BuildMesh(const Rect& rect) const;
 
  private:
   float fillAmount_ = 1;

@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-Mat4 LocalMatrix(const Transform& t) {
-  return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-         glm::scale(Mat4(1.0f), t.localScale());
-}
-
 RectTransform* RectOf(SceneObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }
 
 // Where a line p0 + t·dir meets the plane z = 0.
@@ -33,6 +28,11 @@ bool OnPlane(const Vec3& p0, const Vec3& dir, Vec2& out) {
 
 void RectTransform::OnCreate() { EnsureInitialised(); }
 
+Mat4 RectTransform::LocalPlacement(const Transform& t) {
+  return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+         glm::scale(Mat4(1.0f), t.localScale());
+}
+
 bool RectTransform::driven() const {
   const Canvas* c = object().GetComponent<Canvas>();
   return c && c->screenSpace() && c->isRootCanvas();
@@ -43,14 +43,11 @@ Rect RectTransform::parentRect() const {
   return p ? p->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-  Vec2 size;
-  if (driven()) {
-    size = object().GetComponent<Canvas>()->size();
-  } else {
-    const Rect p = parentRect();
-    size = Vec2(p.width, p.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
-  }
+Rect RectTransform::rect() const { return RectWithin(parentRect()); }
+
+Rect RectTransform::RectWithin(const Rect& p) const {
+  const Vec2 size = driven() ? object().GetComponent<Canvas>()->size()
+                             : Vec2(p.width, p.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -68,25 +65,32 @@ void RectTransform::EnsureInitialised() const {
 }
 
 void RectTransform::Apply() const {
-  if (driven()) return;
+  if (!driven()) ApplyWithin(parentRect());
+}
+
+void RectTransform::ApplyWithin(const Rect& parent) const {
   Transform& t = object().transform();
-  const Vec2 xy = AnchorReference(parentRect()) + anchoredPosition_;
+  const Vec2 xy = AnchorReference(parent) + anchoredPosition_;
   const Vec3 local(xy, t.localPosition().z);
   if (local != t.localPosition()) t.SetLocalPosition(local);
   appliedLocal_ = local;
 }
 
 void RectTransform::Sync() const {
+  if (!driven()) SyncWithin(parentRect());
+}
+
+void RectTransform::SyncWithin(const Rect& parent) const {
   if (driven()) return;
   EnsureInitialised();
   const Vec3 local = object().transform().localPosition();
   if (local != appliedLocal_) {
     // Someone moved the Transform itself: the anchored position follows.
-    anchoredPosition_ = Vec2(local) - AnchorReference(parentRect());
+    anchoredPosition_ = Vec2(local) - AnchorReference(parent);
     appliedLocal_ = local;
     return;
   }
-  Apply();
+  ApplyWithin(parent);
 }
 
 void RectTransform::SyncTree(SceneObject& root) {
@@ -193,20 +197,27 @@ Mat4 RectTransform::LocalToCanvasMatrix() const {
   Mat4 m(1.0f);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (const RectTransform* r = (*it)->GetComponent<RectTransform>()) r->Sync();
-    m = m * LocalMatrix((*it)->transform());
+    m = m * LocalPlacement((*it)->transform());
   }
   return m;
 }
 
 RectTransform::Corners3 RectTransform::GetWorldCorners() const {
+  SyncChain();
+  return CornersThrough(object().transform().localToWorld());
+}
+
+void RectTransform::SyncChain() const {
   // Every rectangle above must be in step before the world matrix is read.
   std::vector<const RectTransform*> chain;
   for (SceneObject* o = &object(); o; o = o->parent()) {
     if (const RectTransform* r = o->GetComponent<RectTransform>()) chain.push_back(r);
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+}
+
+RectTransform::Corners3 RectTransform::CornersThrough(const Mat4& m) const {
   const Rect r = rect();
-  const Mat4& m = object().transform().localToWorld();
   const Vec2 local[4] = {
       {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   Corners3 out;

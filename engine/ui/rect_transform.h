@@ -9,6 +9,7 @@
 namespace engine {
 
 class Canvas;
+class Transform;
 
 // The rectangle of a UI object, laid out against its parent's rectangle.
 //
@@ -60,6 +61,10 @@ class RectTransform final : public Component {
   // The parent's rectangle in the parent's local space (zero when the parent
   // is not a UI object).
   Rect parentRect() const;
+  // rect() and Sync() against a parent rectangle already known: a walk down
+  // the tree lays out each object once instead of once per level above it.
+  Rect RectWithin(const Rect& parent) const;
+  void SyncWithin(const Rect& parent) const;
 
   // Corners of rect() in world space.
   Corners3 GetWorldCorners() const;
@@ -87,6 +92,8 @@ class RectTransform final : public Component {
   // Placement from this object's local space into the root canvas's local
   // space (the canvas's own transform excluded).
   Mat4 LocalToCanvasMatrix() const;
+  // One step of it: a Transform's local placement in its parent.
+  static Mat4 LocalPlacement(const Transform& t);
 
   // Puts the Transform back in step after changes that did not go through
   // these setters (a parent that grew a rectangle, a resized screen). The
@@ -102,12 +109,16 @@ class RectTransform final : public Component {
   Vec2 AnchorReference(const Rect& parent) const;
   // Writes the Transform's local (x, y) from the anchored position.
   void Apply() const;
+  void ApplyWithin(const Rect& parent) const;
   // Runs a change of the layout fields: the children first settle against
   // the old rectangle, then everything below follows the new one.
   template <class Change>
   void ChangeLayout(Change&& change);
   void SyncChildren() const;
   void ApplyChildren() const;
+  // Brings every rectangle from the root down to this one in step.
+  void SyncChain() const;
+  Corners3 CornersThrough(const Mat4& toWorld) const;
   void EnsureInitialised() const;
 
   Vec2 anchorMin_{0.5f, 0.5f};

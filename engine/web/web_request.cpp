@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "engine/web/stall_watch.h"
 
 namespace engine {
 
@@ -46,7 +49,8 @@ std::string TooLargeText(const State& s) {
 void Finish(State& s) {
   if (!s.error.empty()) s.body.clear();
   if (s.error.empty() && LooksLikeImage(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size())) {
-    if (auto img = DecodeImage(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size())) {
+    if (auto img = DecodeImage(reinterpret_cast<const uint8_t*>(s.body.data()), s.body.size(),
+                               s.limits.pictureSide)) {
       s.image = std::make_shared<const Bitmap>(std::move(*img));
     }
   }
@@ -94,9 +98,30 @@ void ReadLocalFile(State& s) {
   if (got != size) s.error = "cannot read " + path;
 }
 
+// One request handed to libcurl. Its stall clock starts here, not while it
+// waited in line for a free transfer.
+struct Transfer {
+  explicit Transfer(std::shared_ptr<State> s)
+      : state(std::move(s)), watch(std::chrono::seconds(state->limits.stallSeconds)) {}
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (mime) curl_mime_free(mime);
+  }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  std::shared_ptr<State> state;
+  StallWatch watch;
+  CURL* easy = nullptr;
+  curl_mime* mime = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
+};
+
 size_t Append(char* data, size_t size, size_t count, void* user) {
-  auto& s = *static_cast<State*>(user);
+  auto& t = *static_cast<Transfer*>(user);
+  State& s = *t.state;
   const size_t n = size * count;
+  t.watch.Moved();
   if (s.body.size() + n > s.limits.maxBytes) {
     s.tooLarge = true;
     return 0;  // ends the transfer with a write error
@@ -105,23 +130,21 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-int Progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
-  auto& s = *static_cast<State*>(user);
-  if (dltotal > 0) s.total = static_cast<uint64_t>(dltotal);
-  s.received = static_cast<uint64_t>(std::max<curl_off_t>(dlnow, 0));
-  return s.cancelled.load() ? 1 : 0;
+size_t TakeHeader(char*, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->watch.Moved();
+  return size * count;
 }
 
-struct Transfer {
-  std::shared_ptr<State> state;
-  CURL* easy = nullptr;
-  curl_mime* mime = nullptr;
-  char error[CURL_ERROR_SIZE] = {};
-  ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (mime) curl_mime_free(mime);
-  }
-};
+// Called at least once a second, idle or not.
+int Progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto& t = *static_cast<Transfer*>(user);
+  State& s = *t.state;
+  if (dltotal > 0) s.total = static_cast<uint64_t>(dltotal);
+  s.received = static_cast<uint64_t>(std::max<curl_off_t>(dlnow, 0));
+  const bool stalled =
+      t.watch.Check(s.received.load() + static_cast<uint64_t>(std::max<curl_off_t>(ulnow, 0)));
+  return s.cancelled.load() || stalled ? 1 : 0;
+}
 
 curl_mime* BuildForm(CURL* easy, const std::vector<FormPart>& form) {
   curl_mime* mime = curl_mime_init(easy);
@@ -151,14 +174,14 @@ void Configure(Transfer& t) {
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, s.limits.connectSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, s.limits.stallSeconds);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.limits.maxBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Append);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &s);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &s);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t.error);
   if (s.post) {
     t.mime = BuildForm(c, s.form);
@@ -167,7 +190,8 @@ void Configure(Transfer& t) {
 }
 
 // The one thread that runs every web request: libcurl's multi interface
-// moves all transfers side by side; local files are read in between.
+// moves up to kMaxTransfers side by side, as a browser does, and the rest
+// wait their turn in the order they came; local files are read in between.
 class WebThread {
  public:
   static WebThread& Get() {
@@ -196,11 +220,10 @@ class WebThread {
   WebThread() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-    // As a browser does: a few connections to one server at a time, the
-    // rest wait their turn and reuse them.
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     thread_ = std::thread([this] { Run(); });
   }
+
+  static constexpr size_t kMaxTransfers = 6;
 
   void Run() {
     while (!stop_) {
@@ -208,6 +231,7 @@ class WebThread {
       int running = 0;
       curl_multi_perform(multi_, &running);
       CollectFinished();
+      StartWaiting();
       curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
     }
   }
@@ -218,17 +242,29 @@ class WebThread {
       std::lock_guard lock(mutex_);
       taken.swap(incoming_);
     }
-    for (auto& s : taken) Start(std::move(s));
+    for (auto& s : taken) {
+      if (s->url.rfind("file://", 0) == 0 && !s->post) {
+        ReadLocalFile(*s);
+        Finish(*s);
+      } else {
+        waiting_.push_back(std::move(s));
+      }
+    }
+    StartWaiting();
+  }
+
+  void StartWaiting() {
+    while (!waiting_.empty() && transfers_.size() < kMaxTransfers) {
+      std::shared_ptr<State> s = std::move(waiting_.front());
+      waiting_.pop_front();
+      // Dropped while it waited: nobody reads it, nothing is fetched.
+      if (s->cancelled.load()) continue;
+      Start(std::move(s));
+    }
   }
 
   void Start(std::shared_ptr<State> s) {
-    if (s->url.rfind("file://", 0) == 0 && !s->post) {
-      ReadLocalFile(*s);
-      Finish(*s);
-      return;
-    }
-    auto t = std::make_unique<Transfer>();
-    t->state = std::move(s);
+    auto t = std::make_unique<Transfer>(std::move(s));
     t->easy = curl_easy_init();
     if (!t->easy) {
       t->state->error = "cannot start a transfer";
@@ -253,6 +289,8 @@ class WebThread {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &s.status);
       if (s.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         s.error = TooLargeText(s);
+      } else if (t.watch.stalled()) {
+        s.error = t.watch.Reason();
       } else if (result != CURLE_OK) {
         s.error = t.error[0] ? t.error : curl_easy_strerror(result);
       }
@@ -266,6 +304,7 @@ class WebThread {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::shared_ptr<State>> incoming_;
+  std::deque<std::shared_ptr<State>> waiting_;  // web thread only
   std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
   std::thread thread_;
 };

@@ -13,8 +13,9 @@ namespace engine {
 // What a request may take, and how long it may wait.
 struct WebLimits {
   long connectSeconds = 10;           // no connection within this: an error
-  long stallSeconds = 30;             // no byte moving for this long: an error
+  long stallSeconds = 30;             // no byte moving for this long: an error (StallWatch)
   size_t maxBytes = size_t{4} << 20;  // a longer body is an error and is dropped
+  int pictureSide = 0;  // a picture is decoded fitted within this many pixels a side; 0: as it is
 };
 
 // One field of a multipart form: a text field, or a file when fileName is set.
@@ -35,6 +36,8 @@ struct FormPart {
 // https. An HTTP status of 400 or more is an error and its body is dropped.
 // A file:/// address names a local path as it stands ("file:///" + path).
 // A body that starts like a PNG or JPEG is decoded on the web thread too.
+// At most a few transfers run at once; the rest wait their turn, and their
+// stall clock starts only when their transfer does.
 class WebRequest {
  public:
   static WebRequest Get(std::string url, WebLimits limits = {});

@@ -2,11 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
 
-#include "framework/core/text.h"
+#include "engine/web/stall_watch.h"
 
 namespace vorn {
 namespace {
@@ -23,44 +24,33 @@ struct CurlTextDeleter {
   void operator()(char* s) const { curl_free(s); }
 };
 
-using Clock = std::chrono::steady_clock;
-
-// What the transfer's callbacks share, all on the worker thread. The stall
-// clock is our own: curl's low-speed check averages over its last seconds,
-// so it fires several seconds late, and a silence before the head counts
-// from the upload.
+// What the transfer's callbacks share, all on the worker thread. A stall is
+// judged by the same rule as every other web request of the game.
 struct Transfer {
   std::string& reply;
   const std::atomic<bool>& cancel;
-  const Clock::duration stallLimit;
-  Clock::time_point lastByte = Clock::now();
-  curl_off_t sent = 0;
-  bool stalled = false;
+  engine::StallWatch watch;
 };
 
 size_t TakeBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   t.reply.append(data, size * count);
-  t.lastByte = Clock::now();
+  t.watch.Moved();
   return size * count;
 }
 
 size_t TakeHeader(char*, size_t size, size_t count, void* user) {
-  static_cast<Transfer*>(user)->lastByte = Clock::now();
+  static_cast<Transfer*>(user)->watch.Moved();
   return size * count;
 }
 
 // Called at least once a second, idle or not.
-int CheckProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+int CheckProgress(void* user, curl_off_t, curl_off_t got, curl_off_t, curl_off_t sent) {
   auto& t = *static_cast<Transfer*>(user);
   if (t.cancel.load()) return 1;
-  const Clock::time_point now = Clock::now();
-  if (sent != t.sent) {
-    t.sent = sent;
-    t.lastByte = now;
-  }
-  t.stalled = t.stallLimit > Clock::duration::zero() && now - t.lastByte >= t.stallLimit;
-  return t.stalled ? 1 : 0;
+  return t.watch.Check(static_cast<uint64_t>(std::max<curl_off_t>(got, 0) + std::max<curl_off_t>(sent, 0)))
+             ? 1
+             : 0;
 }
 
 // "name=value" with both parts percent-encoded, as a browser sends a form.
@@ -115,7 +105,7 @@ void FormPost::Run(const std::string& url, const std::string& field, const std::
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-  Transfer transfer{reply_, cancel_, std::chrono::seconds(limits.stallSeconds)};
+  Transfer transfer{reply_, cancel_, engine::StallWatch(std::chrono::seconds(limits.stallSeconds))};
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, TakeBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
@@ -129,9 +119,9 @@ void FormPost::Run(const std::string& url, const std::string& field, const std::
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status_);
   if (result != CURLE_OK) {
     networkError_ = true;
-    errorText_ = transfer.stalled ? Concat("no byte moved for ", limits.stallSeconds, " s")
-                 : error[0]       ? error
-                                  : curl_easy_strerror(result);
+    errorText_ = transfer.watch.stalled() ? transfer.watch.Reason()
+                 : error[0]               ? error
+                                          : curl_easy_strerror(result);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "framework/net/receive_framing.h"
 
+#include <algorithm>
+
 #include "framework/net/packet.h"
 
 namespace vorn {
@@ -11,8 +13,8 @@ int32_t DeclaredLength(std::span<const uint8_t> header) {
   return static_cast<int32_t>(v);
 }
 
-bool PossibleLength(int32_t length) {
-  return length >= SPacket::PACKET_HEAD && length <= SWritePacket::LenLimit;
+bool PossibleLength(int32_t length, int32_t maxLength = SWritePacket::LenLimit) {
+  return length >= SPacket::PACKET_HEAD && length <= maxLength;
 }
 
 // The end of the message that starts at `at`, or 0 when no whole message starts there.
@@ -27,12 +29,18 @@ size_t MessageEnd(std::span<const uint8_t> bytes, size_t at) {
 
 FramingResult TakeMessages(std::vector<uint8_t>& cache,
                            const std::function<void(std::span<const uint8_t>)>& onMessage) {
+  return TakeMessages(cache, onMessage, SWritePacket::LenLimit);
+}
+
+FramingResult TakeMessages(std::vector<uint8_t>& cache,
+                           const std::function<void(std::span<const uint8_t>)>& onMessage,
+                           int32_t maxLength) {
   FramingResult result;
   size_t start = 0;
   while (cache.size() - start >= static_cast<size_t>(SPacket::PACKET_HEAD)) {
     const std::span<const uint8_t> rest = std::span(cache).subspan(start);
     const int32_t length = DeclaredLength(rest);
-    if (!PossibleLength(length)) {
+    if (!PossibleLength(length, std::min(maxLength, SWritePacket::LenLimit))) {
       result.broken = true;
       result.badLength = length;
       break;

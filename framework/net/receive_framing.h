@@ -21,6 +21,11 @@ struct FramingResult {
 // re-synchronised); the cache then starts at that header.
 FramingResult TakeMessages(std::vector<uint8_t>& cache,
                            const std::function<void(std::span<const uint8_t>)>& onMessage);
+// The same with a lower ceiling than a writer's: a server that knows its
+// peers send only small messages stops at a header that declares more than
+// `maxLength`, before it has waited for (and kept) those bytes.
+FramingResult TakeMessages(std::vector<uint8_t>& cache,
+                           const std::function<void(std::span<const uint8_t>)>& onMessage, int32_t maxLength);
 
 // Frames one datagram on its own: datagrams may be lost or reordered, so no
 // byte of one belongs to the next. True when it holds one or more

@@ -112,9 +112,14 @@ std::shared_ptr<engine::BundleFile> SAssetBundleLoader::Open(const std::string& 
 
 std::shared_ptr<engine::BundleFile> SAssetBundleLoader::LoadAssetBundle() {
   std::shared_ptr<engine::BundleFile> bundle;
-  // A downloaded bundle that does not open must not hide the shipped one.
+  // A downloaded bundle must not hide the shipped one: not when it does not
+  // open, nor the assets it lacks or cannot read.
   if (engine::FileExists(BundlePersistentDataPath)) bundle = Open(BundlePersistentDataPath);
-  if (!bundle) bundle = Open(BundleStreamingAssetsDataPath);
+  if (!bundle) {
+    bundle = Open(BundleStreamingAssetsDataPath);
+  } else if (engine::FileExists(BundleStreamingAssetsDataPath)) {
+    if (auto shipped = Open(BundleStreamingAssetsDataPath)) bundle->LayOver(std::move(shipped));
+  }
   if (!bundle) return nullptr;
   ResLoader = std::make_unique<KAssetBundleResLoader>(BundleName, bundle);
   return bundle;

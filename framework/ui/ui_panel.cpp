@@ -30,6 +30,10 @@ void UiPanel::OnCreate() {
 }
 
 void UiPanel::OnDestroy() {
+  // A dialog it opened lives on the pop layer, out of its tree: it goes too.
+  for (const auto& [name, ref] : PanelHelper) {
+    if (UiPanel* p = ref.get(); p && !p->object().IsChildOf(&object())) p->object().Destroy();
+  }
   if (SResources::Mode == LoadMode::Assetbundle && !ResPath.empty()) SResources::UnLoadAsset(ResPath);
 }
 
@@ -86,6 +90,20 @@ UiPanel* UiPanel::NewChildPanel(std::string_view resPath, PanelArgs args) {
 }
 
 void UiPanel::Show() { object().SetActive(true); }
+
+void UiPanel::ShowDialog() {
+  if (UiPanel* pop = PanelRoot::PopPanel()) {
+    SceneObject& layer = pop->object();
+    if (object().parent() != &layer) {
+      object().SetParent(&layer, false);
+      // As when it was made: the whole screen, whatever its new parent's size.
+      if (auto* rect = object().GetComponent<engine::RectTransform>()) rect->SetSize(UiManager::FixedSize);
+    }
+    object().SetAsLastSibling();
+  }
+  Show();
+}
+
 void UiPanel::Hide() { object().SetActive(false); }
 
 void UiPanel::Close() {

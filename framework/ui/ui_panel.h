@@ -63,6 +63,12 @@ class UiPanel : public UiComponent {
   static std::string GetPanelNameByResPath(std::string_view resPath);
 
   virtual void Show();
+  // Show() as a dialog: drawn over everything on the screen, the pop-ups of
+  // the pop layer (the promotion's banner) included, so that its backdrop
+  // dims all behind it and takes every tap meant for it. Its object moves to
+  // the top of the pop layer; it stays the child panel of the panel that
+  // opened it (cached there, closed through it, destroyed with it).
+  void ShowDialog();
   virtual void Hide();
   // Hides now; destroys and uncaches after _delayTime unless shown again.
   virtual void Close();

@@ -5,11 +5,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/random.h"
+#include "framework/core/event.h"
 #include "framework/ui/joystick.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
-#include "game/screens/ui_arena_play_panel.h"
+#include "game/state/common_data.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 
@@ -19,12 +19,6 @@ using engine::Vec3;
 
 namespace {
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
-UiArenaPlayPanel* ShownPlayScreen() {
-  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
-  auto* hud = win ? win->GetChildPanel<UiArenaPlayPanel>() : nullptr;
-  return hud && hud->object().activeInHierarchy() ? hud : nullptr;
-}
 
 Vec3 Normalized(Vec3 v) {
   const float l = glm::length(v);
@@ -50,26 +44,28 @@ void ArenaBot::Update() {
   data.power = 1;
   data.x = std::cos(data.radians);
   data.y = std::sin(data.radians);
-  // Through the play screen when it is up, as a thumb on its stick would.
-  if (auto* hud = ShownPlayScreen()) {
-    hud->OnJoystickMove(data);
-  } else {
-    player->OnJoystickMove(data);
-  }
+  // Through the play screen when it is up, as a thumb on its stick would:
+  // the screen, above the rules, hears it on the bus.
+  BotThumb thumb{data};
+  vorn::EventControl::Dispatch(this, EventMesg::Game_BotSteer, &thumb);
+  if (!thumb.taken) player->OnJoystickMove(data);
 }
 
-Vec3 ArenaBot::ChooseHeading(const Player& player) const {
+Vec3 ArenaBot::ChooseHeading(const Player& player) {
   const Vec3 me = Flat(player.transform().position());
   Vec3 heading = Flee(player);
   Vec3 target;
   if (glm::length(heading) < 1e-5f) {
     if (Hunt(player, target) || NearestBuilding(player, target)) {
       heading = Normalized(Flat(target) - me);
+    } else if (glm::length(lastHeading_) > 1e-5f) {
+      heading = lastHeading_;  // nothing in sight: on the way it was going, to find more
     } else {
-      heading = Normalized(-me);  // nothing near: towards the middle of the city
+      heading = Normalized(-me);  // and at first towards the middle of the city
     }
   }
-  return AwayFromEdge(player, heading);
+  lastHeading_ = AwayFromEdge(player, heading);
+  return lastHeading_;
 }
 
 // Away from every larger hole whose opening could reach it soon, the nearest weighing most.
@@ -89,7 +85,7 @@ Vec3 ArenaBot::Flee(const Player& player) {
 
 bool ArenaBot::Hunt(const Player& player, Vec3& target) {
   const Vec3 me = Flat(player.transform().position());
-  float best = HuntDistance;
+  float best = HuntDistance + player.HoleRadius;
   bool found = false;
   for (const auto& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* other = ref.get();

@@ -7,10 +7,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/random.h"
 #include "framework/core/log.h"
-#include "game/flow/common_data.h"
 #include "game/holes/base_hole.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/state/common_data.h"
 #include "presentation/language/mul_language.h"
 
 namespace sinkhole {
@@ -99,10 +99,15 @@ void ArenaDirector::OnCreate() {
   BaseHole::OnSwallow = [self](BaseHole& hunter, BaseHole& prey) {
     if (ArenaDirector* d = self.get()) d->OnSwallow(hunter, prey);
   };
+  BaseHole::OnLevelUp = [self](BaseHole& hole) {
+    if (ArenaDirector* d = self.get()) d->OnLevelUp(hole);
+  };
 }
 
 void ArenaDirector::OnDestroy() {
-  if (_instance.get() == this) BaseHole::OnSwallow = nullptr;
+  if (_instance.get() != this) return;
+  BaseHole::OnSwallow = nullptr;
+  BaseHole::OnLevelUp = nullptr;
 }
 
 void ArenaDirector::Begin(ArenaKind matchKind) {
@@ -115,6 +120,8 @@ void ArenaDirector::Begin(ArenaKind matchKind) {
   frames_ = 0;
   ranking_.clear();
   swallows_.clear();
+  playOnAfterFall = false;
+  levelSeconds_.clear();
   vorn::EventArgs args;
   for (std::string& text : RoleTexts(kind)) args.emplace_back(std::move(text));
   vorn::EventControl::Dispatch(this, EventMesg::Game_Ready, args);
@@ -147,17 +154,19 @@ void ArenaDirector::Start() {
   vorn::EventControl::Dispatch(this, EventMesg::Game_Start, vorn::EventArgs{});
 }
 
-// A royale ends as soon as the player is swallowed or one hole is left.
+// A royale ends when one hole is left, and when the player is swallowed
+// unless they stay to watch.
 bool ArenaDirector::RoyaleDecided() const {
   if (CommonData::GameMode != 3) return false;
   const Player* player = PlayerPool::Player();
-  if (!player || player->IsDead) return true;
+  if (!player || (player->IsDead && !playOnAfterFall)) return true;
   const auto alive = std::count_if(PlayerPool::PlayerBuffer.begin(), PlayerPool::PlayerBuffer.end(),
                                    [](const engine::Ref<BaseHole>& h) { return h && !h->IsDead; });
   return alive <= 1;
 }
 
 void ArenaDirector::End() {
+  if (phase_ != Phase::Running && phase_ != Phase::Countdown) return;
   PlayerPool::GetSortPlayers();
   phase_ = Phase::Over;
   vorn::EventControl::Dispatch(this, EventMesg::Game_Over);
@@ -180,7 +189,23 @@ std::vector<ArenaDirector::Standing> ArenaDirector::Standings() {
 void ArenaDirector::OnSwallow(BaseHole& hunter, BaseHole& prey) {
   if (phase_ != Phase::Running) return;
   const Player* player = PlayerPool::Player();
-  swallows_.push_back({hunter.RoleName, prey.RoleName, &hunter == player, &prey == player});
+  swallows_.push_back({hunter.RoleName, prey.RoleName, &hunter == player, &prey == player, played_});
+}
+
+void ArenaDirector::OnLevelUp(const BaseHole& hole) {
+  if (phase_ == Phase::Running) levelSeconds_[hole.RoleName].push_back(played_);
+}
+
+const std::vector<double>& ArenaDirector::LevelSeconds(const std::string& name) const {
+  static const std::vector<double> none;
+  const auto it = levelSeconds_.find(name);
+  return it == levelSeconds_.end() ? none : it->second;
+}
+
+int ArenaDirector::CoinsWon() const {
+  const auto mine =
+      std::find_if(ranking_.begin(), ranking_.end(), [](const Standing& s) { return s.isPlayer; });
+  return ArenaCoins(kind, place_, mine != ranking_.end() ? mine->score : 0);
 }
 
 int ArenaDirector::PayCoins() {

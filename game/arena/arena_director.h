@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -34,6 +35,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   struct Swallow {
     std::string hunter, prey;
     bool byPlayer = false, ofPlayer = false;
+    double second = 0;  // into the match
   };
 
   static constexpr float CountdownSeconds = 3;
@@ -41,6 +43,10 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   ArenaKind kind = ArenaKind::Classic;
   // Length of a match in seconds; 0 gives the kind's.
   float matchSeconds = 0;
+  // A royale goes on once the player is swallowed, while the player watches
+  // (the play screen offers it); without it the match ends at the fall.
+  // Each match begins without it.
+  bool playOnAfterFall = false;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -50,6 +56,8 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   void Begin(ArenaKind matchKind);
   // Leaves the match: "GoToMenu". Nothing when none was begun.
   void Leave();
+  // Ends the match now, as it stands: "GameOver" and the final ranking.
+  void End();
   // The coins of the player's place go into the save record, once a match.
   int PayCoins();
 
@@ -62,9 +70,12 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   int64_t FramesPlayed() const { return frames_; }
   const std::vector<Standing>& FinalRanking() const { return ranking_; }
   int PlayerPlace() const { return place_; }  // from 1; 0 before the end
-  int CoinsWon() const { return ArenaCoins(kind, place_); }
+  int CoinsWon() const;
   // Every swallow of the match, in order.
   const std::vector<Swallow>& Swallows() const { return swallows_; }
+  // The seconds into the match at which the hole called `name` reached
+  // level 2, 3 and so on.
+  const std::vector<double>& LevelSeconds(const std::string& name) const;
 
   // The role texts of a match: the player's first.
   static std::vector<std::string> RoleTexts(ArenaKind matchKind);
@@ -73,9 +84,9 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
 
  private:
   void Start();
-  void End();
   bool RoyaleDecided() const;
   void OnSwallow(BaseHole& hunter, BaseHole& prey);
+  void OnLevelUp(const BaseHole& hole);
 
   Phase phase_ = Phase::Idle;
   float countdown_ = 0;
@@ -87,6 +98,7 @@ class ArenaDirector final : public vorn::SceneSingleton<ArenaDirector> {
   bool paid_ = false;
   std::vector<Standing> ranking_;
   std::vector<Swallow> swallows_;
+  std::unordered_map<std::string, std::vector<double>> levelSeconds_;
 };
 
 }  // namespace sinkhole

@@ -1,12 +1,13 @@
 #include "game/arena/arena_kind.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sinkhole {
 namespace {
 constexpr std::array<ArenaRules, 3> kRules{{
     {ArenaKind::Classic, "classic", 7, 1, 120},
-    {ArenaKind::Royale, "royale", 20, 3, 150},
+    {ArenaKind::Royale, "royale", 20, 3, 120},
     {ArenaKind::Solo, "solo", 1, 2, 90},
 }};
 }  // namespace
@@ -20,7 +21,7 @@ std::optional<ArenaKind> ParseArenaKind(std::string_view name) {
   return std::nullopt;
 }
 
-int ArenaCoins(ArenaKind kind, int place) {
+int ArenaCoins(ArenaKind kind, int place, int score) {
   if (place < 1) return 0;
   switch (kind) {
     case ArenaKind::Classic: {
@@ -33,7 +34,7 @@ int ArenaCoins(ArenaKind kind, int place) {
       return place <= 10 ? 20 : 10;
     }
     case ArenaKind::Solo:
-      return 20;
+      return std::clamp(score / SoloPointsPerCoin, 0, SoloMostCoins);
   }
   return 0;
 }

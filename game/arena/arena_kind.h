@@ -20,7 +20,14 @@ struct ArenaRules {
 const ArenaRules& RulesOf(ArenaKind kind);
 std::optional<ArenaKind> ParseArenaKind(std::string_view name);
 
-// Coins a place pays (place from 1): a small reward beside a level's 50.
-int ArenaCoins(ArenaKind kind, int place);
+// Coins a match pays: for the place (from 1) in classic and royale, a small
+// reward beside a level's 50; solo, which has no places, for what the hole
+// swallowed (its score).
+int ArenaCoins(ArenaKind kind, int place, int score);
+
+// Solo pays a coin for every SoloPointsPerCoin points, up to what winning a
+// classic match pays.
+constexpr int SoloPointsPerCoin = 50;
+constexpr int SoloMostCoins = 60;
 
 }  // namespace sinkhole

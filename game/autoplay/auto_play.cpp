@@ -8,18 +8,18 @@
 #include "engine/input/input.h"
 #include "engine/ui/scripted_pointer.h"
 #include "framework/ui/ui_panel.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
 #include "game/level/level_bot.h"
+#include "game/match/scene_mgr.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_gk_resurrect_panel.h"
 #include "game/screens/ui_menu_panel.h"
 #include "game/screens/ui_result_panel.h"
 #include "game/skins/ui_new_skin_panel.h"
 #include "game/skins/ui_skin_panel.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 
@@ -151,6 +151,10 @@ void AutoPlay::Update() {
     Say("autoplay: " + std::to_string(played) + " levels, " + std::to_string(won) + " won, " +
         std::to_string(CommonData::UserData.Coin) + " coins");
     Finish(true, "");
+    return;
+  }
+  if (!SceneMgr::Instance()->LevelPlayable()) {
+    Finish(false, "autoplay: level " + std::to_string(CommonData::UserData.Level) + " cannot be played");
     return;
   }
   Tap("Btn_Start", &menu->object());

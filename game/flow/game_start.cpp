@@ -4,9 +4,9 @@
 #include "engine/scene/render_components.h"
 #include "framework/core/log.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/flow/scene_mgr.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
+#include "game/state/local_data_mgr.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
 
@@ -18,7 +18,7 @@ void GameStart::LoadUserData() {
     CommonData::UserData = UserData{};
     return;
   }
-  std::vector<std::string> repairs;
+  std::vector<UserData::Repair> repairs;
   std::optional<UserData> parsed = UserData::FromJson(text, &repairs);
   if (!parsed) {
     LocalDataMgr::Instance()->QuarantineBadSave("it is not a valid record");
@@ -27,14 +27,16 @@ void GameStart::LoadUserData() {
   }
   // A skin the table does not know cannot be drawn.
   if (!ConfigMgr::SkinRow(parsed->CurSkinId)) {
-    repairs.push_back("CurSkinId " + std::to_string(parsed->CurSkinId) + " is not a skin of the game; " +
-                      std::to_string(UserData::kDefaultSkin) + " is worn");
+    repairs.push_back({"CurSkinId " + std::to_string(parsed->CurSkinId) + " is not a skin of the game; " +
+                       std::to_string(UserData::kDefaultSkin) + " is worn"});
     parsed->CurSkinId = UserData::kDefaultSkin;
     if (!parsed->Owns(UserData::kDefaultSkin))
       parsed->SkinList.insert(parsed->SkinList.begin(), UserData::kDefaultSkin);
   }
   CommonData::UserData = std::move(*parsed);
-  if (!repairs.empty()) LocalDataMgr::Instance()->KeepOriginal(text, repairs);
+  // The first tick writes the record in the game's own form: a save in any
+  // other (a key written twice, a field repaired) is kept as it was.
+  if (text != CommonData::UserData.ToJson()) LocalDataMgr::Instance()->KeepOriginal(text, repairs);
 }
 
 void GameStart::OnCreate() {

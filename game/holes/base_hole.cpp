@@ -14,13 +14,12 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/holes/role_trigger.h"
-#include "game/skins/skin_effect.h"
+#include "game/holes/skin_effect.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 
 namespace sinkhole {
 
@@ -43,10 +42,36 @@ void BaseHole::Update() {
   KeepInsideArena();
 }
 
-namespace {
-// The main camera, looked up once rather than by twenty holes every frame
-// (the engine's lookup walks every scene object).
-const engine::Camera* MainCamera() {
+void BaseHole::LateUpdate() { FitCrown(); }
+
+// The crown keeps a readable size on screen: as wide as the template makes
+// it on its opening, but between CrownLeast and CrownMost of the screen. A
+// crown made smaller than that moves out to the opening's far rim, so that
+// it crowns the hole without standing on what it is about to swallow.
+// Done after the tweens of the frame, which grow the opening and draw the
+// camera back.
+void BaseHole::FitCrown() {
+  SceneObject* crown = TrHuangguan.get();
+  SceneObject* holder = crown ? crown->parent() : nullptr;
+  const engine::Camera* camera = SceneCamera();
+  if (!holder || !camera || !crown->activeInHierarchy()) return;
+  // World units of the crown's parent, and where the opening's far rim lies in them.
+  const float unit = std::max(holder->transform().lossyScale().x, 1e-4f);
+  const float farRim = HoleRadius / 2 / unit;
+  const Vec3 at = transform().position();
+  const float pixelsPerUnit =
+      std::fabs(camera->WorldToScreenPoint(at + Vec3(1, 0, 0)).x - camera->WorldToScreenPoint(at).x);
+  const float screen = camera->pixelSize().x;
+  if (pixelsPerUnit <= 0 || screen <= 0) return;
+  const float natural = crownScale_ * unit * pixelsPerUnit / screen;
+  const float f = std::clamp(natural, CrownLeast, CrownMost) / natural;
+  crown->transform().SetLocalScale(crownScale_ * f);
+  crown->transform().SetLocalPosition({crownAt_.x * f, crownAt_.y * f, farRim + (crownAt_.z - farRim) * f});
+}
+
+// Looked up once rather than by twenty holes every frame (the engine's
+// lookup walks every scene object).
+const engine::Camera* BaseHole::SceneCamera() {
   static engine::Ref<engine::Camera> cached;
   const engine::Camera* c = cached.get();
   if (!c || !c->isActiveAndEnabled() || !c->object().CompareTag("MainCamera")) {
@@ -55,10 +80,9 @@ const engine::Camera* MainCamera() {
   }
   return c;
 }
-}  // namespace
 
 void BaseHole::UpdateScreenIndicator() {
-  const engine::Camera* camera = MainCamera();
+  const engine::Camera* camera = SceneCamera();
   if (!camera) return;
   const Vec3 position = transform().position();
   const Vec3 s = camera->WorldToScreenPoint(position);
@@ -117,6 +141,7 @@ void BaseHole::AddScore(int score) {
     CurExp -= NeedExp;
     NeedExp = NeedExpOf(RoleLevel);
     UpLevel();
+    if (OnLevelUp) OnLevelUp(*this);
   }
   if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(std::min(1.0f, CurExp / NeedExp));
 }
@@ -135,6 +160,10 @@ void BaseHole::AddSkin(const std::string& skinStr, const std::string& skinName,
   if (!model) return;
   TrHole = SE::FindChildByName(model, "BlackHole");
   TrHuangguan = SE::FindChildByName(model, "Huangguan");
+  if (SceneObject* crown = TrHuangguan.get()) {
+    crownAt_ = crown->transform().localPosition();
+    crownScale_ = crown->transform().localScale().x;
+  }
   SkinStr = skinStr;
   SkinColor = SE::ConvertToColor(skinStr);
   if (!TrHole) {
@@ -154,8 +183,9 @@ void BaseHole::AddSkin(const std::string& skinStr, const std::string& skinName,
   if (engine::Image* ring = CurExpImg.get()) ring->SetFillAmount(0);
   if (effectName.empty()) return;
   auto effectTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Effects/" + effectName);
-  SceneObject* canvas = SceneMgr::Exists() ? SceneMgr::Instance()->SceneCanvas.get() : nullptr;
-  SceneObject* effect = SE::CreateLocalChildByTemplate(canvas, effectTemplate);
+  // The trail lies on the playing field beside the hole, not on it: the parent
+  // of every hole is the match controller's scene canvas.
+  SceneObject* effect = SE::CreateLocalChildByTemplate(PlayerPool::TrParent.get(), effectTemplate);
   if (!effect) return;
   Effect = effect;
   effect->transform().SetPosition({0, 0.06f, 0});
@@ -182,7 +212,10 @@ void BaseHole::KillRole(BaseHole& deadHole) {
 }
 
 void BaseHole::ActiveHuangguan(bool state) {
-  if (SceneObject* crown = TrHuangguan.get(); crown && crown->activeSelf() != state) crown->SetActive(state);
+  SceneObject* crown = TrHuangguan.get();
+  if (!crown) return;
+  if (crown->activeSelf() != state) crown->SetActive(state);
+  FitCrown();
 }
 
 // ReviveTime counts down from the moment the hole came back and goes on
@@ -200,7 +233,14 @@ void BaseHole::ShowAlive(bool alive) {
 void BaseHole::Dead() {
   ShowAlive(false);
   IsDead = true;
-  if (CommonData::GameMode == 3) return;
+  if (CommonData::GameMode == 3) {
+    const auto& holes = PlayerPool::PlayerBuffer;
+    FallOrder = 1 + static_cast<int>(
+                        std::count_if(holes.begin(), holes.end(), [this](const engine::Ref<BaseHole>& h) {
+                          return h && h.get() != this && h->FallOrder > 0;
+                        }));
+    return;
+  }
   engine::Ref<BaseHole> self(this);
   SE::StartTimer(&object(), 6, [self](float remaining) {
     BaseHole* hole = self.get();

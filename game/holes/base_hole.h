@@ -8,10 +8,12 @@
 #include "engine/assets/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/world/city_hole.h"
 
 namespace engine {
+class Camera;
 class Image;
-}
+}  // namespace engine
 
 namespace sinkhole {
 
@@ -21,18 +23,15 @@ class BaseBuilding;
 // experience and level, the growth of opening and speed, the skin, the
 // physics layer, the crown, the screen indicator, the arena's edge, and being
 // swallowed and coming back. Lives on an empty "Role" object whose child is
-// the hole template's copy (TrModel).
-class BaseHole : public engine::Component {
+// the hole template's copy (TrModel). Its level, speed and opening
+// (RoleLevel, MoveSpeed, HoleRadius) are what the city sees of it (CityHole).
+class BaseHole : public CityHole {
  public:
   std::string SkinStr;
   engine::Color SkinColor;
   std::string RoleName;
-  int RoleLevel = 1;
-  float MoveSpeed = 10;
   int Score = 0;
   int Layer = 0;
-  // The uniform scale of TrModel: the opening's diameter in world units.
-  float HoleRadius = 1.5f;
   int KillCount = 0;
   engine::Ref<engine::SceneObject> TrModel;
   engine::Ref<engine::SceneObject> TrHole;  // "BlackHole": the visible opening
@@ -53,9 +52,14 @@ class BaseHole : public engine::Component {
   float ScreenEulerAngles = 0;  // bearing from the player's hole, 0-360, set off screen
   bool IsInScreen = false;
   engine::Ref<BaseHole> AttackPlayer;  // who swallowed this hole last
+  // In a royale, where a swallowed hole stays swallowed: the how-manieth
+  // hole of the match to fall; 0 while it is still in.
+  int FallOrder = 0;
 
   // Told of every swallow of a match (the arena's director keeps the feed).
   static inline std::function<void(BaseHole& hunter, BaseHole& prey)> OnSwallow;
+  // Told of every level a hole reaches (the director times the match's growth).
+  static inline std::function<void(BaseHole& hole)> OnLevelUp;
 
   // Seconds after coming back during which the hole that swallowed this one
   // leaves it alone, so that it gets a fair chance to grow again.
@@ -68,10 +72,11 @@ class BaseHole : public engine::Component {
 
   void OnCreate() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   void SetLayer(int layer);
-  virtual void AddScore(int score);
+  void AddScore(int score) override;
   virtual void UpLevel();
   void AddSkin(const std::string& skinStr, const std::string& skinName, const std::string& effectName);
   void AddTrigger();
@@ -81,11 +86,27 @@ class BaseHole : public engine::Component {
   // swallowed (just back), nor during its grace after `hunter` swallowed it.
   bool FairGameFor(const BaseHole& hunter) const;
   virtual void Dead();
+  // Where the hole is on screen now (ScreenPosition, ScreenEulerAngles,
+  // IsInScreen); the play screen asks it of every hole at the moment it
+  // draws them, so that nothing it shows lags behind.
+  void UpdateScreenIndicator();
+
+  // The camera the player sees the arena through.
+  static const engine::Camera* SceneCamera();
+
+  // The crown's width on screen, in fractions of the screen's width, whatever
+  // the size of the opening it sits on.
+  static constexpr float CrownLeast = 0.07f, CrownMost = 0.14f;
 
  protected:
-  void UpdateScreenIndicator();
+  void FitCrown();
   void KeepInsideArena();
   void ShowAlive(bool alive);
+
+ private:
+  // The crown's pose in the hole template, for an opening of diameter one.
+  engine::Vec3 crownAt_{0, 0, 0};
+  float crownScale_ = 1;
 };
 
 }  // namespace sinkhole

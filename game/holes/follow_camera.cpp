@@ -3,6 +3,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/scene/render_components.h"
 #include "engine/tween/tween.h"
+#include "game/holes/base_hole.h"
+#include "presentation/effects/s_camera_transparent.h"
 
 namespace sinkhole {
 namespace {
@@ -55,6 +57,7 @@ void FollowCamera::SetPlay() {
     cam->fieldOfView = 30;
   }
   engine::RenderSettings::Current().shadowDistance = 60;
+  OpenWindowFor(1);
 }
 
 void FollowCamera::SkinSetting(bool state) {
@@ -69,6 +72,16 @@ void FollowCamera::Change(int level) {
   engine::tween::Scale(object(), scale, 0.3f).SetEase(engine::Ease::OutCirc);
   engine::RenderSettings::Current().shadowDistance =
       ShadowDistance / static_cast<float>(HoleMaxLevel) * static_cast<float>(level) + 60;
+  OpenWindowFor(level);
+}
+
+// What stands in the way opens about the followed hole, a little wider than
+// its opening, so that what it is about to swallow shows too.
+void FollowCamera::OpenWindowFor(int level) {
+  engine::Camera* cam = SceneCamera();
+  if (auto* fader = cam ? cam->object().GetComponent<SCameraTransparent>() : nullptr) {
+    fader->WindowRadius = std::max(3.0f, 0.9f * BaseHole::RadiusOf(level));
+  }
 }
 
 void FollowCamera::PullBack(int growths, float seconds) {

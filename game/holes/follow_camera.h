@@ -36,6 +36,8 @@ class FollowCamera final : public engine::Component {
   static void ActiveCameraGrey(bool state);
 
  private:
+  void OpenWindowFor(int level);
+
   static inline engine::Ref<engine::Component> GreyEffect;
   static inline engine::Ref<engine::SceneObject> _obj;
 };

@@ -9,9 +9,8 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/ui/joystick.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/follow_camera.h"
+#include "game/state/common_data.h"
 #include "presentation/widgets/widget_access.h"
 
 namespace sinkhole {
@@ -36,9 +35,6 @@ void Player::AddScore(int score) {
 
 void Player::UpLevel() {
   BaseHole::UpLevel();
-  if (SceneMgr::Exists()) {
-    if (FollowCamera* rig = SceneMgr::Instance()->FollowCameraRig.get()) rig->Change(RoleLevel);
-  }
   vorn::EventControl::Dispatch(this, EventMesg::Game_HoleUpLevel, vorn::EventArgs{RoleLevel});
 }
 

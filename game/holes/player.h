@@ -8,9 +8,10 @@ struct JoystickData;
 
 namespace sinkhole {
 
-// The player's hole in an arena match: steered by the on-screen stick; the
-// camera follows its growth; it reports points, growth, swallowed rivals and
-// being swallowed on the event bus for the arena's play screen.
+// The player's hole in an arena match: steered by the on-screen stick; it
+// reports points, growth, swallowed rivals and being swallowed on the event
+// bus, for the arena's play screen and for the match controller, whose
+// camera follows its growth.
 class Player final : public BaseHole {
  public:
   void OnJoystickMove(const vorn::JoystickData& joystickData);

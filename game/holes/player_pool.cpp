@@ -4,14 +4,14 @@
 #include <sstream>
 
 #include "engine/assets/asset.h"
+#include "engine/scene/hole_opening.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/player.h"
 #include "game/holes/robot.h"
-#include "game/level/gk_player.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 
 namespace sinkhole {
 
@@ -19,29 +19,8 @@ using engine::Ref;
 using engine::SceneObject;
 namespace SE = vorn::SceneExtend;
 
-GKPlayer* PlayerPool::LoadGkPlayer(int curSkinId) {
-  const auto* row = ConfigMgr::SkinRow(curSkinId);
-  if (!row || row->size() < 4) {
-    vorn::Log::Error("no skin table row for skin ", curSkinId);
-    return nullptr;
-  }
-  vorn::Log::Debug("holeStr: ", (*row)[1]);
-  SceneObject* role = SE::CreateLocalEmptyChild(TrParent.get(), "Role");
-  GKPlayer* player = role->AddComponent<GKPlayer>();
-  gkPlayer_ = player;
-  auto tmpl = vorn::SResources::Load<engine::Template>("Prefabs/Holes/" + (*row)[1]);
-  SceneObject* model = SE::CreateLocalChildByTemplate(role, tmpl);
-  if (!model) {
-    vorn::Log::Error("missing hole template Prefabs/Holes/", (*row)[1]);
-    return player;
-  }
-  player->TrModel = model;
-  player->AddSkin((*row)[2], "skin_" + std::to_string(curSkinId), (*row)[3]);
-  return player;
-}
-
-GKPlayer* PlayerPool::GkPlayer() { return gkPlayer_.get(); }
-Player* PlayerPool::Player() { return player_.get(); }
+// Only a player's hole is ever put there.
+Player* PlayerPool::Player() { return static_cast<sinkhole::Player*>(CityHole::PlayersHole.get()); }
 
 namespace {
 // Every field, the empty last one of "a|b|c|d|" included.
@@ -102,8 +81,12 @@ Player* PlayerPool::LoadPlayer(const engine::Vec3& position, const std::string& 
   if (!HasRoom(infoStr)) return nullptr;
   sinkhole::Player* player = RoleLoader<sinkhole::Player>(infoStr);
   if (!player) return nullptr;
-  player_ = player;
+  CityHole::PlayersHole = player;
   player->object().SetName("Player");
+  // The player always sees where their own opening is, buildings or not.
+  if (auto* opening = player->TrHole ? player->TrHole->GetComponent<engine::HoleOpening>() : nullptr) {
+    opening->seenThrough = true;
+  }
   player->transform().SetPosition(position);
   player->SetLayer(LayerMgr::Player);
   PlayerBuffer.emplace_back(player);
@@ -143,7 +126,17 @@ void PlayerPool::LoadRobots(int /*mode*/, const std::vector<std::string>& infoSt
 std::vector<Ref<BaseHole>>& PlayerPool::GetSortPlayers() {
   std::erase_if(PlayerBuffer, [](const Ref<BaseHole>& h) { return !h; });
   PlayerSort(PlayerBuffer);
+  if (CommonData::GameMode == 3) RoyaleSort(PlayerBuffer);
   return PlayerBuffer;
+}
+
+// Whoever outlasts another ranks above it, whatever their scores.
+void PlayerPool::RoyaleSort(std::vector<Ref<BaseHole>>& list) {
+  const auto fall = [](const Ref<BaseHole>& h) { return h ? h->FallOrder : 0; };
+  const auto fallen =
+      std::stable_partition(list.begin(), list.end(), [&](const Ref<BaseHole>& h) { return fall(h) == 0; });
+  std::stable_sort(fallen, list.end(),
+                   [&](const Ref<BaseHole>& a, const Ref<BaseHole>& b) { return fall(a) > fall(b); });
 }
 
 // This exact exchange pattern decides the order of equal scores.
@@ -182,7 +175,7 @@ void PlayerPool::Clear() {
     if (BaseHole* hole = ref.get()) hole->object().Destroy();
   }
   PlayerBuffer.clear();
-  player_.reset();
+  CityHole::PlayersHole.reset();
 }
 
 }  // namespace sinkhole

@@ -28,6 +28,8 @@ class PlayerPool {
   static constexpr int MaxHoles = 20;
   static constexpr int RoleFieldCount = 5;
 
+  // The slot of the level hole, whose type belongs to the level above the
+  // holes: these two are defined beside it (game/level/level_hole_slot.cpp).
   static GKPlayer* GkPlayer();
   // Creates the level hole dressed in skin `curSkinId` under TrParent and puts
   // it in the slot; nothing (logged) when the skin has no row in the table.
@@ -42,8 +44,11 @@ class PlayerPool {
   template <class T>
   static T* RoleLoader(const std::string& infoStr);
 
+  // By score; in a royale the holes still in by score, then the swallowed,
+  // the last to fall first.
   static std::vector<engine::Ref<BaseHole>>& GetSortPlayers();
   static void PlayerSort(std::vector<engine::Ref<BaseHole>>& list);
+  static void RoyaleSort(std::vector<engine::Ref<BaseHole>>& list);
   static int GetPlayerRank();
   static Robot* GetFirstRobot();
   // Destroys the arena's holes; the level hole stays.
@@ -54,7 +59,7 @@ class PlayerPool {
   static bool HasRoom(const std::string& infoStr);
 
   static inline engine::Ref<GKPlayer> gkPlayer_;
-  static inline engine::Ref<sinkhole::Player> player_;
+  // The player's hole is kept where the city sees it: CityHole::PlayersHole.
 };
 
 }  // namespace sinkhole

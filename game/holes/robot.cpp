@@ -1,14 +1,15 @@
 #include "game/holes/robot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/random.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/state/common_data.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 
@@ -30,6 +31,7 @@ void Robot::OnStart() {
 
 void Robot::Update() {
   if (!CommonData::GameStart) return;
+  PlayedSeconds += object().world().time().deltaTime;
   if (IsDead) {
     comingBack_ = true;
     return;
@@ -63,16 +65,7 @@ void Robot::CheckStuck(float dt) {
 }
 
 void Robot::SetAction() {
-  const Player* player = _player.get();
-  const Robot* first = PlayerPool::GetFirstRobot();
-  // Only a rival that can swallow the best one joins the hunt: a smaller one
-  // would run into its opening and feed it.
-  if (player && first && first->Score < player->Score && first->RoleName != RoleName &&
-      first->RoleLevel < RoleLevel) {
-    Target = &first->object();
-    ActionLimitTime = HuntLeaderTime;
-    return;
-  }
+  if (CatchUp()) return;
   RandAction = engine::Random::Range(0, 100);
   if (AttackPlayer() && RandAction < AttackPlayerOdds) {
     ActionLimitTime = HuntHoleTime;
@@ -84,6 +77,28 @@ void Robot::SetAction() {
   }
   Walk();
   ActionLimitTime = WanderTime;
+}
+
+// While the player leads, the rivals help the best of them catch up. One that
+// has outgrown the best rival hunts it. A smaller one keeps out of its
+// opening's way but goes for the buildings round it: the best rival, hunting
+// the smaller holes near it, feeds on those that come.
+bool Robot::CatchUp() {
+  const Player* player = _player.get();
+  const Robot* first = PlayerPool::GetFirstRobot();
+  if (!Hunting() || !player || !first || first->Score >= player->Score || first->RoleName == RoleName)
+    return false;
+  if (first->RoleLevel < RoleLevel) {
+    Target = &first->object();
+    ActionLimitTime = HuntLeaderTime;
+    return true;
+  }
+  if (first->RoleLevel == RoleLevel) return false;
+  SceneObject* nearLeader = NearestBuildingTo(first->transform().position());
+  if (!nearLeader) return false;
+  Target = nearLeader;
+  ActionLimitTime = BuildingTime;
+  return true;
 }
 
 bool Robot::AttackPlayer() {
@@ -130,13 +145,14 @@ void Robot::RunFrom(const BaseHole* hunter) {
 }
 
 SceneObject* Robot::GetNearestPlayer() {
+  if (!Hunting()) return nullptr;
   const Vec3 p = transform().position();
   std::vector<DistanceData> near;
   for (const engine::Ref<BaseHole>& ref : PlayerPool::PlayerBuffer) {
     const BaseHole* hole = ref.get();
     if (!hole || (hole != this && !hole->FairGameFor(*this))) continue;
     const float d = glm::distance(p, hole->transform().position());
-    if (d < CommonData::EateDistance) near.push_back({&hole->object(), d});
+    if (d < CommonData::EateDistance + HoleRadius) near.push_back({&hole->object(), d});
   }
   SortByDistance(near);
   for (const DistanceData& c : near) {
@@ -149,27 +165,42 @@ SceneObject* Robot::GetNearestPlayer() {
   return nullptr;
 }
 
-SceneObject* Robot::GetNearestBuilding() {
-  const Vec3 p = transform().position();
-  std::vector<DistanceData> candidates;
+SceneObject* Robot::GetNearestBuilding() { return NearestBuildingTo(transform().position()); }
+
+// The nearest building to `from` that fits the reach, is not locked, not
+// sinking and not in a larger hole's way. Only the candidates that fit are
+// kept, and they are drawn nearest first from a heap until one will do: a
+// rival chooses often, and at the top levels nearly the whole city fits.
+SceneObject* Robot::NearestBuildingTo(const Vec3& from) {
   std::erase_if(CouldEateBuildings, [](const engine::Ref<BaseBuilding>& b) {
     const BaseBuilding* building = b.get();
     return !building || !building->object().activeInHierarchy();
   });
+  const float reach = RoleLevel <= 3 ? 0.5f * HoleRadius : 2.0f / 3.0f * HoleRadius;
+  std::array<const SceneObject*, LockLength> locked{};
+  size_t lockedCount = 0;
+  for (const engine::Ref<SceneObject>& r : LockList) {
+    if (lockedCount < locked.size()) locked[lockedCount++] = r.get();
+  }
+  candidates_.clear();
   for (const engine::Ref<BaseBuilding>& b : CouldEateBuildings) {
-    SceneObject& o = b->object();
+    const BaseBuilding* building = b.get();
+    if (building->EateSize >= reach) continue;
+    SceneObject& o = building->object();
+    const Vec3 at = o.transform().position();
     // One already sinking is some hole's: going for it would only lead into
     // that opening, most often a larger hole's.
-    if (IsLocked(o) || o.transform().position().y < SinkingBelow) continue;
-    candidates.push_back({&o, glm::distance(p, o.transform().position())});
+    if (at.y < SinkingBelow) continue;
+    if (std::find(locked.begin(), locked.begin() + lockedCount, &o) != locked.begin() + lockedCount) continue;
+    candidates_.push_back({&o, glm::distance(from, at)});
   }
-  SortByDistance(candidates);
-  const float reach = RoleLevel <= 3 ? 0.5f * HoleRadius : 2.0f / 3.0f * HoleRadius;
+  const auto farther = [](const DistanceData& a, const DistanceData& b) { return ToCompare(a, b) > 0; };
+  std::make_heap(candidates_.begin(), candidates_.end(), farther);
   SceneObject* result = nullptr;
-  for (const DistanceData& c : candidates) {
-    SceneObject* o = c.Tr.get();
-    const BaseBuilding* building = o ? o->GetComponent<BaseBuilding>() : nullptr;
-    if (building && building->EateSize < reach) {
+  for (auto end = candidates_.end(); end != candidates_.begin(); --end) {
+    std::pop_heap(candidates_.begin(), end, farther);
+    SceneObject* o = (end - 1)->Tr.get();
+    if (o && !InLargerHolesWay(o->transform().position())) {
       result = o;
       break;
     }
@@ -178,16 +209,23 @@ SceneObject* Robot::GetNearestBuilding() {
   return result;
 }
 
+// Where a larger hole is about to take it: going for it would lead into that opening.
+bool Robot::InLargerHolesWay(const Vec3& at) const {
+  for (const engine::Ref<BaseHole>& ref : PlayerPool::PlayerBuffer) {
+    const BaseHole* hole = ref.get();
+    if (!hole || hole->IsDead || hole->RoleLevel <= RoleLevel) continue;
+    const Vec3 h = hole->transform().position();
+    if (glm::distance(glm::vec2(at.x, at.z), glm::vec2(h.x, h.z)) < hole->HoleRadius + HoleRadius)
+      return true;
+  }
+  return false;
+}
+
 // An empty entry is kept too: it still pushes the oldest choice out.
 void Robot::Lock(SceneObject* target) {
   LockList.emplace_back(target);
   if (LockList.size() >= LockLength || LockList.size() > CouldEateBuildings.size())
     LockList.erase(LockList.begin());
-}
-
-bool Robot::IsLocked(const SceneObject& o) const {
-  return std::any_of(LockList.begin(), LockList.end(),
-                     [&o](const engine::Ref<SceneObject>& r) { return r.get() == &o; });
 }
 
 int Robot::ToCompare(const DistanceData& left, const DistanceData& right) {

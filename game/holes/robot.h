@@ -14,10 +14,11 @@ struct DistanceData {
   float Distance = 0;
 };
 
-// A rival hole that steers itself: it hunts the leading rival while the
-// player leads, else sometimes a smaller hole nearby, else the nearest
-// building it can swallow, else wanders; it keeps an action for a limited
-// time and moves straight at its target.
+// A rival hole that steers itself: while the player leads it helps the best
+// rival catch up, else it sometimes hunts a smaller hole nearby, else goes
+// for the nearest building it can swallow (not one a larger hole is about
+// to take), else wanders; it keeps an action for a limited time and moves
+// straight at its target. It hunts no hole in the opening of a match.
 class Robot final : public BaseHole {
  public:
   engine::Ref<Player> _player;
@@ -34,6 +35,7 @@ class Robot final : public BaseHole {
   float _angle = 0;
   engine::Vec3 _normalizedPoint{0, 0, 0};
   float _tmpDistance = 0;
+  float PlayedSeconds = 0;  // of this match, while the game runs
 
   // Targets recently chosen by any rival, oldest first, so that rivals
   // spread over the city; kept across matches.
@@ -50,6 +52,10 @@ class Robot final : public BaseHole {
   static constexpr float RunAwayDistance = 60;
   // A building lower than this has been claimed and is falling into a hole.
   static constexpr float SinkingBelow = -0.25f;
+  // The opening of a match belongs to the city: a rival hunts no hole before
+  // this many seconds of play, so that every hole gets its first bites
+  // before it can be chased (in a royale a hole swallowed is out for good).
+  static constexpr float HuntFromSecond = 50;
 
   void OnCreate() override;
   void OnStart() override;
@@ -69,10 +75,14 @@ class Robot final : public BaseHole {
   void MoveToTarget(float dt);
   void StayNearTarget(const engine::Vec3& direction, float dt);
   void RunFrom(const BaseHole* hunter);
+  bool CatchUp();
+  engine::SceneObject* NearestBuildingTo(const engine::Vec3& from);
   void Lock(engine::SceneObject* target);
-  bool IsLocked(const engine::SceneObject& o) const;
+  bool InLargerHolesWay(const engine::Vec3& at) const;
   static void SortByDistance(std::vector<DistanceData>& candidates);
+  bool Hunting() const { return PlayedSeconds >= HuntFromSecond; }
   bool comingBack_ = false;
+  std::vector<DistanceData> candidates_;  // kept between choices, so that a choice allocates nothing
 };
 
 }  // namespace sinkhole

@@ -3,7 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/holes/base_hole.h"
-#include "game/holes/layer_mgr.h"
+#include "game/state/layer_mgr.h"
 #include "game/world/base_building.h"
 
 namespace sinkhole {
@@ -33,7 +33,7 @@ void RoleTrigger::SwallowHole(BaseHole& hole, engine::Collider& other) {
 void RoleTrigger::ClaimBuilding(BaseHole& hole, engine::Collider& other) {
   BaseBuilding* building = other.object().GetComponent<BaseBuilding>();
   if (!building || building->EateSize > hole.HoleRadius) return;
-  const BaseHole* holder = building->Hole.get();
+  const CityHole* holder = building->Hole.get();
   const bool free = other.object().layer() == LayerMgr::Building;
   if (!free && !(holder && holder->RoleLevel < hole.RoleLevel)) return;
   building->object().SetLayer(hole.object().layer());

@@ -5,10 +5,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/random.h"
 #include "engine/scene/render_components.h"
-#include "game/flow/common_data.h"
-#include "game/holes/layer_mgr.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_player.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 
 namespace sinkhole {
 

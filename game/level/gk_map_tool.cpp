@@ -12,11 +12,11 @@
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_building.h"
 #include "game/level/gk_player.h"
 #include "game/level/paizi.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 
@@ -35,10 +35,11 @@ engine::Component* Colored(SceneObject* o) {
 void Paint(engine::Component* target, const engine::Color& c) {
   if (auto* colored = dynamic_cast<engine::ColorTarget*>(target)) colored->SetColor(c);
 }
+}  // namespace
 
 // Instantiates a track piece with the placement stored in its template; a
-// missing or broken one is logged and skipped so that the rest still loads.
-SceneObject* Place(const std::string& path, SceneObject* parent) {
+// missing or broken one is logged, noted and skipped so that the rest still loads.
+SceneObject* GKMapTool::Place(const std::string& path, SceneObject* parent) {
   auto tmpl = vorn::SResources::Load<engine::Template>(path);
   SceneObject* o = nullptr;
   if (tmpl) {
@@ -48,10 +49,12 @@ SceneObject* Place(const std::string& path, SceneObject* parent) {
       vorn::Log::Error(e.what());
     }
   }
-  if (!o) vorn::Log::Error("GKMapTool: missing track piece ", path);
+  if (!o) {
+    vorn::Log::Error("GKMapTool: missing track piece ", path);
+    MissingPieces.push_back(path);
+  }
   return o;
 }
-}  // namespace
 
 void GKMapTool::OnCreate() {
   TrLevel = SE::FindChildByName(&object(), "TrLevel");
@@ -93,6 +96,7 @@ void GKMapTool::SetLevel(int level) {
   SE::ClearAllChild(TrBuildings.get());
   SE::ClearAllChild(TrPaizis.get());
   Buindlings.clear();
+  MissingPieces.clear();
 
   const std::string digits = std::to_string(level);
   const int count = static_cast<int>(digits.size());

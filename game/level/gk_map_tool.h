@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,6 +16,9 @@ class GKBuilding;
 class GKMapTool final : public engine::Component {
  public:
   std::vector<engine::Ref<GKBuilding>> Buindlings;
+  // The track pieces of the level last laid out that could not be loaded
+  // (a damaged bundle): such a track is not played.
+  std::vector<std::string> MissingPieces;
   engine::Ref<engine::SceneObject> TrLevel, TrBuildings, TrPaizis, TrEndPoint, TrPlane;
   std::vector<engine::Color> TerrainColors;
   std::vector<engine::Color> ImgColors;
@@ -44,6 +48,7 @@ class GKMapTool final : public engine::Component {
 
  private:
   engine::SceneObject* LoadSegment(const std::string& path, const engine::Vec3* position);
+  engine::SceneObject* Place(const std::string& path, engine::SceneObject* parent);
 };
 
 }  // namespace sinkhole

@@ -11,12 +11,11 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/holes/follow_camera.h"
-#include "game/holes/layer_mgr.h"
+#include "game/holes/player_pool.h"
+#include "game/holes/skin_effect.h"
 #include "game/level/gk_map_tool.h"
-#include "game/skins/skin_effect.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
 #include "presentation/widgets/widget_access.h"
 
 namespace sinkhole {
@@ -82,7 +81,9 @@ void GKPlayer::AddSkin(const std::string& skinStr, const std::string& skinName, 
   }
   if (effectName.empty()) return;
   auto effectTemplate = vorn::SResources::Load<engine::Template>("Prefabs/Effects/" + effectName);
-  SceneObject* effect = SE::CreateLocalChildByTemplate(SceneMgr::Instance()->SceneCanvas.get(), effectTemplate);
+  // The trail lies on the playing field beside the hole, not on it: the parent
+  // of every hole is the match controller's scene canvas.
+  SceneObject* effect = SE::CreateLocalChildByTemplate(PlayerPool::TrParent.get(), effectTemplate);
   if (!effect) return;
   EffectObj = effect;
   effect->transform().SetPosition({0, 0.06f, 0});
@@ -102,7 +103,6 @@ void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
     ++BigCnt;
     if (BigCnt < GKMapTool::PaiziCount) {
       HoleRadius = 4.0f + 2.0f * static_cast<float>(BigCnt);
-      PullBackTheCamera();
       if (SceneObject* model = TrModel.get()) {
         engine::tween::Scale(*model, HoleRadius, kGrowSeconds)
             .SetEase(engine::Ease::OutCirc)
@@ -126,12 +126,11 @@ void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
   if (callback) callback();
 }
 
-void GKPlayer::PullBackTheCamera() const {
-  FollowCamera* rig = SceneMgr::Exists() ? SceneMgr::Instance()->FollowCameraRig.get() : nullptr;
-  if (rig && rig->Target.get() == &object()) rig->PullBack(BigCnt, kGrowSeconds);
+void GKPlayer::FuhuoHandler(const engine::Vec3& point) {
+  transform().SetPosition(point);
+  // Seventy units back is a jump, not a slide across the screen.
+  transform().Snap();
 }
-
-void GKPlayer::FuhuoHandler(const engine::Vec3& point) { transform().SetPosition(point); }
 
 void GKPlayer::EndGame() {
   SceneObject* model = TrModel.get();
@@ -139,7 +138,10 @@ void GKPlayer::EndGame() {
   auto tmpl = vorn::SResources::Load<engine::Template>("Prefabs/TX/TX_Combine");
   SceneObject* fx = SE::CreateLocalChildByTemplate(model, tmpl);
   if (!fx) return;
-  fx->SetParent(&SceneMgr::Instance()->object(), true);
+  // It outlives the hole, which the next level replaces: under the match
+  // controller's own object, the parent of its canvas.
+  SceneObject* canvas = PlayerPool::TrParent.get();
+  fx->SetParent(canvas ? canvas->parent() : nullptr, true);
   fx->transform().SetLocalScale(5);
   SE::Invoke(fx, 10.0f, [ref = engine::Ref<SceneObject>(fx)] {
     if (ref) ref->Destroy();

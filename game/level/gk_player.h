@@ -45,8 +45,6 @@ class GKPlayer final : public engine::Component {
   static float LaneLimit(float radius) { return 12 - 0.8f * radius; }
 
  private:
-  // The camera that follows this hole draws back as the opening widens.
-  void PullBackTheCamera() const;
   SwallowPop swallowPop_;
 };
 

@@ -6,11 +6,11 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/platform/random.h"
-#include "game/flow/common_data.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_building.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
+#include "game/state/common_data.h"
 
 namespace sinkhole {
 namespace {

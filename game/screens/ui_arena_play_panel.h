@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
 #include "engine/core/math.h"
 #include "framework/core/event.h"
 #include "framework/ui/ui_panel.h"
+#include "game/screens/indicator_layout.h"
+#include "game/screens/rival_marks.h"
 
 namespace engine {
 class Image;
@@ -27,30 +28,30 @@ class BaseHole;
 // The screen of an arena match: the stick (or the arrow keys and W, A, S, D)
 // steers the player's hole; the top shows the time left, the live ranking
 // of the first five with the player's place, and the player's level with its
-// experience ring; a feed tells who swallowed whom; an arrow at the screen's
-// edge points at every rival out of sight; banners mark growth and swallows;
-// a countdown starts the match and another brings a swallowed player back.
-// When the match ends it opens the arena result.
+// experience ring; a feed tells who swallowed whom; every rival carries its
+// name and level, over its opening when in sight and on an arrow at the
+// screen's edge when not; banners mark growth and swallows; a countdown
+// starts the match and another brings a swallowed player back. Out of a
+// royale, the player learns who swallowed them and their place, and may
+// watch the rest of the match or go to the result. The pause button (or the
+// back key) pauses the match. When the match ends it opens the arena result.
 class UiArenaPlayPanel final : public vorn::UiPanel {
  public:
   static constexpr const char* kPath = "UI/UIArena/UiArenaPlayPanel";
-  static constexpr const char* kIndicatorPath = "UI/UIArena/ArenaIndicator";
   static constexpr int kRankRows = 5;  // and a sixth for the player below them
   static constexpr int kFeedLines = 4;
-  // Arrows with a name and level: the nearest rivals out of sight.
-  static constexpr int kLabelled = 6;
-  // How many places either way an arrow looks along its edge for room.
-  static constexpr int kEdgeSteps = 16;
   static constexpr float kFeedSeconds = 4;
   static constexpr float kFeedLineHeight = 32;  // canvas units a line of the feed takes
   // Seconds the finished match stays in view before its result.
   static constexpr float kResultDelay = 1.5f;
+  // Seconds between the player's fall from a royale and the card that tells it.
+  static constexpr float kOutCardDelay = 0.6f;
 
   engine::Ref<engine::Text> Lab_Time, Lab_Count, Lab_Level, Lab_LevelUp, Lab_Dead, Lab_Revive, Lab_Gain,
-      Lab_Kill;
+      Lab_Kill, Lab_OutBy, Lab_OutPlace, Lab_Outlasted, Lab_Watch;
   engine::Ref<engine::Image> Img_Exp;
   engine::Ref<engine::SceneObject> TrTop, TrCountdown, TrHint, TrLevelUp, TrDead, TrKill, TrRank, TrFeed,
-      TrIndicators;
+      TrIndicators, TrOut, TrWatch;
   engine::Ref<vorn::Joystick> Stick;
 
   // Opens the screen on the window layer and shows it.
@@ -61,6 +62,7 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   void Show() override;
   void Update() override;
   void LateUpdate() override;
+  void BtnClick(engine::SceneObject* btn) override;
 
   void OnJoystickMove(const vorn::JoystickData& data);
   void HoleUpHandler(const vorn::EventArgs& args);
@@ -69,44 +71,57 @@ class UiArenaPlayPanel final : public vorn::UiPanel {
   void IsDeadHandler(const vorn::EventArgs& args);
   void GameOverHandler();
 
+  // Back to the menu with the match unfinished: no coins.
+  void LeaveMatch();
+  // The player is out of a royale and watches the holes still in.
+  bool Watching() const { return watching_; }
+  const BaseHole* Watched() const;
+  const RivalMarks* Marks() const { return marks_.get(); }
+
  private:
   struct FeedLine {
     std::string text;
     float shownAt = 0;
   };
+  struct RankRow {
+    engine::Ref<engine::SceneObject> row, crown, mine;
+    engine::Ref<engine::Text> label, level;
+  };
   void BindWidgets();
   void ShowCountdown();
   void ShowTimeAndLevel();
+  void ShowRevive();
   void SteerWithKeys();
   void RefreshRanking();
   void RefreshFeed();
-  void RefreshIndicators();
-  struct Placed {
-    engine::Vec2 at, half;  // middle and half size of what it covers on the panel
-  };
-  // `placed` starts with the `cards` of the screen, then the arrows placed
-  // before this one.
-  Placed PlaceIndicator(engine::SceneObject& indicator, const BaseHole& hole, bool labelled,
-                        const std::vector<Placed>& placed, size_t cards) const;
-  // What a card of the screen covers, in the indicators' space, or nothing
+  void RefreshMarks();
+  // What a card of the screen covers, from the screen's middle, or nothing
   // while it is hidden.
-  std::optional<Placed> Covered(engine::SceneObject* card) const;
+  std::optional<IndicatorLayout::Box> Covered(engine::SceneObject* card) const;
   void Banner(engine::SceneObject* banner, float seconds);
   float Now() const;
 
-  std::vector<engine::Ref<engine::SceneObject>> rankRows_;
-  std::vector<engine::Ref<engine::SceneObject>> indicators_;
-  std::optional<float> rankingBottom_;  // of the ranking's card, about the middle of the screen
-  std::shared_ptr<const engine::Template> indicatorTemplate_;
+  void NoticeFall();
+  void Watch();
+  void FollowWatched();
+  void ShowResultNow();
+  void ShowStick(bool shown);
+
+  std::vector<RankRow> rankRows_;
+  std::vector<engine::Ref<engine::SceneObject>> cards_;  // what the rivals' marks keep off
+  std::unique_ptr<RivalMarks> marks_;
   std::vector<FeedLine> feed_;
   size_t swallowsSeen_ = 0;
-  float rankingDue_ = 0;
   int gain_ = 0;
   float gainShownAt_ = -10;
   float reviveUntil_ = 0;
   float goUntil_ = 0;
-  bool keySteering_ = false;
   bool leaving_ = false;
+  bool out_ = false;
+  bool watching_ = false;
+  engine::Ref<BaseHole> watched_;
+  int watchedLevel_ = 0;
+  int outPlace_ = 0;
 };
 
 }  // namespace sinkhole

@@ -6,10 +6,10 @@
 #include "framework/core/scene_extend.h"
 #include "framework/core/timer.h"
 #include "game/arena/arena_director.h"
-#include "game/flow/common_data.h"
-#include "game/screens/screen_util.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/language/mul_language.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
@@ -19,26 +19,10 @@ namespace sinkhole {
 using engine::SceneObject;
 
 namespace {
-std::string Ordinal(int place) {
-  if (MulLanguage::IsChinese()) return "第" + std::to_string(place) + "名";
-  if (MulLanguage::IsJapan()) return std::to_string(place) + "位";
-  const int tens = place % 100, ones = place % 10;
-  const char* suffix = (tens >= 11 && tens <= 13) ? "th"
-                       : ones == 1                ? "st"
-                       : ones == 2                ? "nd"
-                       : ones == 3                ? "rd"
-                                                  : "th";
-  return std::to_string(place) + suffix;
-}
-
 void Cell(SceneObject* row, std::string_view child, const std::string& text) {
   if (SceneObject* o = row ? row->FindChild(child) : nullptr) SetText(o->GetComponent<engine::Text>(), text);
 }
 
-void ShowMenu() {
-  vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
-  if (auto* menu = win ? win->GetChildPanel<UiMenuPanel>() : nullptr) menu->Show();
-}
 }  // namespace
 
 UiArenaResultPanel* UiArenaResultPanel::Open() {
@@ -75,7 +59,7 @@ void UiArenaResultPanel::Show() {
   SetText(Lab_Place.get(),
           solo ? MulLanguage::GetStr({"得分 ", "Score ", "スコア "}) +
                      std::to_string(director->FinalRanking().empty() ? 0 : director->FinalRanking()[0].score)
-               : Ordinal(place));
+               : PlaceText(place));
   director->PayCoins();
   SetText(Lab_Reward.get(), "+" + std::to_string(director->CoinsWon()));
   SetText(Lab_Coin.get(), std::to_string(CommonData::UserData.Coin));
@@ -118,10 +102,10 @@ void UiArenaResultPanel::BtnClick(SceneObject* btn) {
   const int kind = static_cast<int>(director->kind);
   director->Leave();
   if (name == "Btn_Again") {
-    // The next match starts once the last one's holes are gone.
-    vorn::SceneExtend::Invoke(&director->object(), 0.05f, [kind] { PlayArena(kind); });
+    // Straight into the next match, in this frame: the menu's track never shows between.
+    PlayArena(kind);
   } else {
-    ShowMenu();
+    UiMenuPanel::ShowAgain();
   }
   CloseImmediate();
 }
@@ -144,7 +128,7 @@ void UiArenaModePanel::BtnClick(SceneObject* btn) {
   CloseImmediate();
   if (kind < 0) return;
   vorn::UiPanel* win = vorn::PanelRoot::WinPanel();
-  if (auto* menu = win ? win->GetChildPanel<UiMenuPanel>() : nullptr) menu->Hide();
+  if (auto* menu = win ? win->GetChildPanel<UiMenuPanel>() : nullptr) menu->HideAtOnce();
   PlayArena(kind);
 }
 

@@ -4,37 +4,25 @@
 #include "engine/input/input.h"
 #include "framework/core/log.h"
 #include "framework/core/scene_extend.h"
-#include "game/flow/common_data.h"
-#include "game/flow/local_data_mgr.h"
+#include "game/screens/ui_arena_pause_panel.h"
+#include "game/state/local_data_mgr.h"
+#include "game/widgets/screen_util.h"
 
 namespace sinkhole {
 
 void UiExitTipsPanel::BtnClick(engine::SceneObject* btn) {
   if (!btn) return;
   if (btn->name() == "SureBtn") {
-    vorn::Log::Debug("退出游戏...");
-    LocalDataMgr::Instance()->Flush();
-    quitRequested_ = true;
+    Quit();
   } else if (btn->name() == "CancleBtn") {
     Hide();
   }
 }
 
-// While the prompt is up the game waits for the answer, whatever is behind
-// it: no game time passes, so timers, countdowns, tweens and physics hold,
-// and the level's per-frame movers stand still. It goes on from there.
-void UiExitTipsPanel::OnEnable() {
-  UiPanel::OnEnable();
-  engine::Time& time = object().world().time();
-  heldTimeScale_ = time.timeScale;
-  time.timeScale = 0;
-  CommonData::IsSuspended = true;
-}
-
-void UiExitTipsPanel::OnDisable() {
-  object().world().time().timeScale = heldTimeScale_;
-  CommonData::IsSuspended = false;
-  UiPanel::OnDisable();
+void UiExitTipsPanel::Quit() {
+  vorn::Log::Debug("退出游戏...");
+  LocalDataMgr::Instance()->Flush();
+  quitRequested_ = true;
 }
 
 namespace {
@@ -62,10 +50,19 @@ void UiExitTipsPanel::Toggle() {
   }
 }
 
+bool UiExitTipsPanel::IsUp() {
+  vorn::UiPanel* tips = vorn::PanelRoot::TipsPanel();
+  auto* prompt = tips ? tips->GetChildPanel<UiExitTipsPanel>() : nullptr;
+  return prompt && prompt->object().activeSelf();
+}
+
 void BackKeyWatcher::Update() {
   const engine::Input& in = object().world().input();
-  // The desktop sends Esc as both keys in one frame: one toggle.
-  if (in.KeyDown(engine::Key::Back) || in.KeyDown(engine::Key::Escape)) UiExitTipsPanel::Toggle();
+  // The desktop sends Esc as both keys in one frame: one press.
+  if (!in.KeyDown(engine::Key::Back) && !in.KeyDown(engine::Key::Escape)) return;
+  // The topmost question is answered first; during a match the key pauses it.
+  if (!UiExitTipsPanel::IsUp() && UiArenaPausePanel::Toggle()) return;
+  UiExitTipsPanel::Toggle();
 }
 
 }  // namespace sinkhole

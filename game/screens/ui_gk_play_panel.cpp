@@ -12,15 +12,16 @@
 #include "framework/core/timer.h"
 #include "framework/resources/sresources.h"
 #include "framework/ui/scene_extend_ui.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
 #include "game/level/paizi.h"
-#include "game/screens/screen_util.h"
+#include "game/match/scene_mgr.h"
 #include "game/screens/ui_gk_resurrect_panel.h"
+#include "game/screens/ui_menu_panel.h"
 #include "game/screens/ui_result_panel.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
 
@@ -181,7 +182,7 @@ void UiGKPlayPanel::BtnClick(SceneObject* btn) {
   PlayClickSound();
   if (!btn) return;
   if (btn->name() == "Btn_ReStart") {
-    ResetHandler();
+    if (!ResetHandler()) BackToMenu();
     UMManager::Event(UMEvent::Skip);
   } else if (btn->name() == "Btn_Skip") {
     AdManager* ads = AdManager::Instance();
@@ -196,19 +197,35 @@ void UiGKPlayPanel::BtnClick(SceneObject* btn) {
   }
 }
 
-void UiGKPlayPanel::ResetHandler() {
+bool UiGKPlayPanel::ResetHandler() {
   CommonData::IsReset = true;
   SceneMgr* mgr = SceneMgr::Instance();
   mgr->ChangeGkLevel(CommonData::UserData.Level);
-  mgr->GuanKaPlay();
+  if (!mgr->GuanKaPlay()) return false;  // the player is told why
   SetActive(OperateTips.get(), true);
   SSoundManager::StopBgSound();
   SSoundManager::PlayBgSound(ClipsManager::BgClip);
+  return true;
+}
+
+void UiGKPlayPanel::BackToMenu() {
+  SceneMgr::Instance()->LeaveLevel();
+  SSoundManager::StopBgSound();
+  if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
+    if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Show();
+  }
+  Hide();
 }
 
 void UiGKPlayPanel::AdDone() {
+  const int from = CommonData::UserData.Level;
   CommonData::UserData.Level = CommonData::UserData.NextLevel();
-  ResetHandler();
+  if (!ResetHandler()) {
+    // The level skipped to cannot be played: the player stays on their own.
+    CommonData::UserData.Level = from;
+    BackToMenu();
+    return;
+  }
   ShowLevel();
 }
 

@@ -46,7 +46,8 @@ class UiGKPlayPanel final : public vorn::UiPanel {
   void Show() override;
   void BtnClick(engine::SceneObject* btn) override;
 
-  void ResetHandler();
+  // The level laid out again from its start; false when it cannot be played.
+  bool ResetHandler();
   void AdDone();
   void DragHandler(const engine::Vec2& delta);
   void AddScoreHandler(int score);
@@ -55,6 +56,8 @@ class UiGKPlayPanel final : public vorn::UiPanel {
   void ChangeBigHandler();
 
  private:
+  // The run given up for the menu (a level that cannot be played).
+  void BackToMenu();
   void ShowLevel();
   void SteerWithKeys();
   void ShowBoardCount();

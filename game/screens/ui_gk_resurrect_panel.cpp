@@ -6,9 +6,9 @@
 #include "engine/ui/text.h"
 #include "framework/core/event.h"
 #include "framework/core/timer.h"
-#include "game/flow/common_data.h"
 #include "game/holes/follow_camera.h"
-#include "game/screens/screen_util.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "services/services.h"
 
 namespace sinkhole {

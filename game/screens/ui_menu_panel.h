@@ -22,15 +22,28 @@ class UiMenuPanel final : public vorn::UiPanel {
   engine::Ref<engine::Text> Lab_Level;  // the level the start button plays
 
   void OnCreate() override;
+  void OnDestroy() override;
   void Show() override;
   // The panel stays active: only its groups slide away.
   void Hide() override;
+  // The groups are gone this very frame: the arena takes the whole screen
+  // at once, with nothing of the menu sliding over it.
+  void HideAtOnce();
+  // The menu on the window layer, shown again (after a match).
+  static void ShowAgain();
   void BtnClick(engine::SceneObject* btn) override;
+  // "SkinShopClosed": back from the shop.
+  void OnSkinShopClosed();
 
   // The groups are in (or sliding in): the buttons take presses.
   bool shownState() const { return shown_; }
 
  private:
+  // The teaser and the banner never cover what the menu shows: on a window
+  // shape where one would (the menu squeezed into a short canvas), it is
+  // left out. Called once the groups have come to rest.
+  void KeepPromotionClear();
+
   bool shown_ = false;
 };
 

@@ -3,15 +3,15 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "framework/core/timer.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
-#include "game/screens/screen_util.h"
+#include "game/match/scene_mgr.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_menu_panel.h"
 #include "game/skins/ui_new_skin_panel.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/language/mul_language.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
@@ -93,7 +93,11 @@ void UiResultPanel::BtnClick(SceneObject* btn) {
     CommonData::IsReset = true;
     SceneMgr* mgr = SceneMgr::Instance();
     mgr->ChangeGkLevel(CommonData::UserData.Level);
-    mgr->GuanKaPlay();
+    if (!mgr->GuanKaPlay()) {  // the player is told why
+      leaving_ = false;
+      BackToMenu();
+      return;
+    }
     if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
       if (auto* play = win->NewChildPanel<UiGKPlayPanel>(UiGKPlayPanel::kPath)) play->Show();
     }

@@ -2,8 +2,8 @@
 
 #include "engine/tween/tween.h"
 #include "framework/core/scene_extend.h"
-#include "game/flow/common_data.h"
-#include "game/screens/screen_util.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "services/services.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/tween/tween.h"
 #include "framework/core/timer.h"
-#include "game/screens/screen_util.h"
 #include "game/screens/ui_menu_panel.h"
+#include "game/widgets/screen_util.h"
 
 namespace sinkhole {
 

@@ -6,9 +6,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "framework/core/scene_extend.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/screens/screen_util.h"
+#include "game/match/scene_mgr.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "services/services.h"
 
 namespace sinkhole {

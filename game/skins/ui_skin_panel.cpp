@@ -6,13 +6,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "framework/core/event.h"
 #include "framework/core/log.h"
 #include "framework/ui/scene_extend_ui.h"
-#include "game/flow/common_data.h"
-#include "game/flow/scene_mgr.h"
-#include "game/screens/screen_util.h"
-#include "game/screens/ui_menu_panel.h"
+#include "game/match/scene_mgr.h"
 #include "game/skins/ui_skin_unlock_panel.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/language/mul_language.h"
 #include "services/services.h"
 
@@ -366,9 +366,8 @@ void UiSkinPanel::BtnClick(SceneObject* btn) {
     OpenTab(Btn_Teshu.get(), TeshuPanel.get());
   } else if (name == "Btn_Close") {
     Hide();
-    if (vorn::UiPanel* win = vorn::PanelRoot::WinPanel()) {
-      if (auto* menu = win->GetChildPanel<UiMenuPanel>()) menu->Show();
-    }
+    // The menu that opened the shop stands above it and hears it.
+    vorn::EventControl::Dispatch(this, EventMesg::Game_SkinShopClosed);
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
-#include "game/flow/common_data.h"
-#include "game/screens/screen_util.h"
+#include "game/state/common_data.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/sound/s_sound_manager.h"
 
 namespace sinkhole {

@@ -8,11 +8,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/render_components.h"
 #include "framework/core/timer.h"
-#include "game/flow/common_data.h"
-#include "game/holes/base_hole.h"
-#include "game/holes/layer_mgr.h"
-#include "game/holes/player.h"
-#include "game/holes/player_pool.h"
+#include "game/state/common_data.h"
+#include "game/state/layer_mgr.h"
+#include "game/world/city_hole.h"
 #include "game/world/scene_tools.h"
 
 namespace sinkhole {
@@ -51,7 +49,7 @@ void BaseBuilding::Update() {
     if (engine::Rigidbody* body = Rigbody.get(); body && !Hole) body->Sleep();
   }
   if (IsOnLight) {
-    const Player* player = PlayerPool::Player();
+    const CityHole* player = CityHole::PlayersHole.get();
     if (player && HighSize + 8 < static_cast<float>(player->RoleLevel)) SwitchShadowsOffForGood();
   }
   if (!CommonData::GameStart && IsCouldEated) return;
@@ -60,7 +58,7 @@ void BaseBuilding::Update() {
     object().SetActive(false);
     return;
   }
-  const BaseHole* hole = Hole.get();
+  const CityHole* hole = Hole.get();
   if (y <= -HighSize || !hole) return;
   curTime += object().world().time().deltaTime;
   if (curTime < _jiangeTime) return;
@@ -68,13 +66,15 @@ void BaseBuilding::Update() {
   Pull(*hole, _jiangeTime);
 }
 
-void BaseBuilding::Pull(const BaseHole& hole, float /*dt*/) {
+void BaseBuilding::Pull(const CityHole& hole, float /*dt*/) {
   engine::Rigidbody* body = Rigbody.get();
   if (!body) return;
   body->SetKinematic(false);
   const Vec3 p = transform().position();
   const float d = glm::distance(Vec3(p.x, 0, p.z), hole.transform().position());
   if (d <= hole.HoleRadius * 0.5f + 0.05f * hole.MoveSpeed) {
+    // A walker's body is off while its legs carry it: the hole has it now.
+    if (!body->enabled()) body->SetEnabled(true);
     const float m = body->mass();
     body->AddForce(Vec3(0, -1, 0) * 400.0f * m * std::sqrt(m));
   } else {
@@ -93,11 +93,11 @@ void BaseBuilding::OnDisable() {
   // Destroying an object switches it off before its destruction hook runs;
   // a building that goes with its level pays nothing.
   if (destroying() || object().destroying()) _isDestroy = true;
-  BaseHole* hole = Hole.get();
+  CityHole* hole = Hole.get();
   if (!hole || _isDestroy || !CommonData::GameStart) return;
   hole->AddScore(Score);
   Hole.reset();
-  if (CommonData::GameMode != 3) return;
+  if (CommonData::GameMode != 3 || !ReturnsByItself || EateSize > ReturnsUpTo) return;
   engine::Ref<BaseBuilding> self(this);
   vorn::SceneExtend::Invoke(&object(), ReturnDelay, [self] {
     if (BaseBuilding* b = self.get()) b->ComeBack();
@@ -105,11 +105,18 @@ void BaseBuilding::OnDisable() {
 }
 
 void BaseBuilding::ComeBack() {
-  object().SetLayer(LayerMgr::Building);
   transform().SetPosition(_orignPosition);
   transform().SetLocalEulerAngles(_orignAngles);
   object().SetActive(true);
   if (engine::Rigidbody* body = Rigbody.get()) body->SetKinematic(true);
+  BackInTheCity();
+}
+
+void BaseBuilding::BackInTheCity() {
+  object().SetLayer(LayerMgr::Building);
+  Hole.reset();
+  IsCouldEated = false;
+  curTime = 0;
   SceneTools::AddBuilding(*this);
 }
 

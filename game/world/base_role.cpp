@@ -5,8 +5,11 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/random.h"
+#include "game/world/base_building.h"
 #include "game/world/npc_spawner.h"
+#include "game/world/scene_tools.h"
 
 namespace sinkhole {
 
@@ -23,7 +26,22 @@ void BaseRole::BindParts() {
   if (!TrModel) TrModel = o.FindChild("Model");
 }
 
-void NPC::OnCreate() { BindParts(); }
+void NPC::OnCreate() {
+  BindParts();
+  // Its body stays off while it walks: the legs move it, not the physics.
+  SceneTools::AddBuilding(transform());
+  if (BaseBuilding* b = object().GetComponent<BaseBuilding>()) {
+    building_ = b;
+    b->ReturnsByItself = false;
+    if (engine::Rigidbody* body = b->Rigbody.get()) body->SetEnabled(false);
+  }
+}
+
+bool NPC::Caught() const {
+  const BaseBuilding* b = building_.get();
+  const engine::Rigidbody* body = b ? b->Rigbody.get() : nullptr;
+  return body && body->enabled();
+}
 
 void NPC::ChangeAction() {
   const int a = MoveAngle;
@@ -32,6 +50,13 @@ void NPC::ChangeAction() {
 }
 
 void NPC::OnEnable() {
+  // Back from a hole: upright on its legs, a free walker of the city again.
+  if (BaseBuilding* b = building_.get()) {
+    if (engine::Rigidbody* body = b->Rigbody.get()) body->SetEnabled(false);
+    transform().SetRotation(engine::Quat(1, 0, 0, 0));
+    b->BackInTheCity();
+  }
+  screaming_ = false;
   ChangeAction();
   CurTime = 0;
   LastPosition = transform().position();
@@ -48,7 +73,15 @@ void NPC::CheckProgress(float dt) {
 }
 
 void NPC::Update() {
-  const float dt = object().world().time().deltaTime;
+  if (Caught()) {
+    if (!screaming_ && Action) Action->Run();
+    screaming_ = true;
+    return;
+  }
+  Walk(object().world().time().deltaTime);
+}
+
+void NPC::Walk(float dt) {
   CheckProgress(dt);
   const engine::Vec3 step = engine::Vec3(std::cos(Radians), 0, std::sin(Radians)) * WalkSpeed * dt;
   if (engine::NavMeshAgent* agent = NavMeshAgent.get()) {

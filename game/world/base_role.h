@@ -7,6 +7,8 @@
 
 namespace sinkhole {
 
+class BaseBuilding;
+
 // A pedestrian of the city: its body's animations, its visible model and the
 // agent that keeps it on the navigation mesh.
 class BaseRole : public engine::Component {
@@ -22,7 +24,9 @@ class BaseRole : public engine::Component {
 };
 
 // A walker: holds a heading, walks along it on the navigation mesh and turns
-// by at least 90° whenever it has not got a unit further in a second.
+// by at least 90° whenever it has not got a unit further in a second. With a
+// box collider it is swallowable like a building: a hole's pull takes it off
+// its legs, and its spawner brings it back when it has fallen in.
 class NPC final : public BaseRole {
  public:
   int MoveAngle = 0;  // whole degrees, 0 … 359; 0 is +x, 90 is +z
@@ -37,8 +41,14 @@ class NPC final : public BaseRole {
   void Update() override;
   void OnDisable() override;
 
+  // A hole's pull has it: it walks no more until its spawner brings it back.
+  bool Caught() const;
+
  private:
   void CheckProgress(float dt);
+  void Walk(float dt);
+  engine::Ref<BaseBuilding> building_;
+  bool screaming_ = false;  // its legs run in the air since it was caught
 };
 
 }  // namespace sinkhole

@@ -71,13 +71,16 @@ void SceneTools::Unlist(Pred leaves) {
   });
 }
 
+// The registry lists each building once (AddBuilding sees to it), so the
+// result needs no check for doubles: with two thousand buildings that check
+// cost more than all the rest of a rival's growth.
 std::vector<Ref<BaseBuilding>> SceneTools::GetCouldEateBuilding(float size) {
   Unlist([](const BaseBuilding& b) { return !b.object().activeInHierarchy(); });
   std::vector<Ref<BaseBuilding>> result;
   for (const Ref<BaseBuilding>& b : Buildings) {
     const BaseBuilding& building = *b.get();
     if (building.EateSize >= size || std::fabs(building.transform().position().y) >= size) continue;
-    if (std::find(result.begin(), result.end(), b) == result.end()) result.push_back(b);
+    result.push_back(b);
   }
   return result;
 }

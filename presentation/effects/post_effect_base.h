@@ -29,6 +29,7 @@ class GaussianBlur final : public PostEffectBase {
   int downSample = 2;  // 2: a quarter of the width and height
   int iteration = 1;
 
+  bool optional() const override { return true; }
   void OnRenderImage(const engine::RenderTexture& source, const engine::RenderTexture& destination) override;
 };
 

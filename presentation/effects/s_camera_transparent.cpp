@@ -36,6 +36,9 @@ void SCameraTransparent::Update() {
   if (!player || !_transform) return;
   const engine::Vec3 from = _transform->position();
   const engine::Vec3 target = player->transform().position() + RayOffset;
+  engine::RenderSettings& settings = engine::RenderSettings::Current();
+  settings.seeThroughAt = target;
+  settings.seeThroughRadius = CutWindow ? WindowRadius : 0;
   const engine::Vec3 way = target - from;
   const float distance = glm::length(way);
   if (distance > 1e-5f) {
@@ -65,6 +68,20 @@ void SCameraTransparent::Update() {
   _currentRends.clear();
 }
 
+void SCameraTransparent::OnDisable() {
+  for (const Faded& f : _faded) {
+    if (engine::MeshRenderer* r = f.renderer.get()) {
+      r->material.seeThrough = false;
+      r->material.color = f.color;
+      r->material.shader = f.shader.empty() ? OrginShader : f.shader;
+    }
+  }
+  _faded.clear();
+  _currentRends.clear();
+  _lastRends.clear();
+  engine::RenderSettings::Current().seeThroughRadius = 0;
+}
+
 void SCameraTransparent::OnTriggerStay(engine::Collider& other) { SetAlpha(other.object(), true); }
 void SCameraTransparent::OnTriggerExit(engine::Collider& other) { SetAlpha(other.object(), false); }
 
@@ -75,9 +92,14 @@ void SCameraTransparent::SetAlpha(engine::SceneObject& t, bool alpha) {
     auto faded = std::find_if(_faded.begin(), _faded.end(), [r](const Faded& f) { return f.renderer.get() == r; });
     if (alpha) {
       if (faded == _faded.end()) _faded.push_back({engine::Ref<engine::MeshRenderer>(r), r->material.color, r->material.shader});
+      if (CutWindow) {
+        r->material.seeThrough = true;
+        continue;
+      }
       r->material.color = color;
       r->material.shader = TranShader;
     } else if (faded != _faded.end()) {
+      r->material.seeThrough = false;
       r->material.color = faded->color;
       r->material.shader = faded->shader.empty() ? OrginShader : faded->shader;
       _faded.erase(faded);

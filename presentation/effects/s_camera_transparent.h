@@ -26,10 +26,16 @@ class SCameraTransparent final : public engine::Component {
   // Shader names; empty ones are looked up when the component is created.
   std::string TranShader;
   std::string OrginShader;
+  // In place of the fade: what is in the way keeps its look and is cut open
+  // in a round window about the player, WindowRadius wide (world units).
+  bool CutWindow = false;
+  float WindowRadius = 0;
 
   void OnCreate() override;
   void OnStart() override;
   void Update() override;
+  // Everything faded gets its own look back.
+  void OnDisable() override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 

@@ -31,6 +31,8 @@ class ScreenSpaceAOEffect final : public engine::ImageEffect {
   float BilaterFilterStrength = 0.2f;
   bool OnlyShowAO = false;
 
+  bool optional() const override { return true; }
+
   void OnCreate() override;
   void OnEnable() override { wantsDepthNormals = true; }
   void OnDisable() override { wantsDepthNormals = false; }

@@ -30,8 +30,10 @@ void ShowFPS::InstallToggleKey() {
 }
 
 void ShowFPS::Update() {
-  ++m_FrameCount;
-  timePassed += object().world().time().deltaTime;
+  // The rate of pictures: a window that falls behind runs several ticks for each.
+  const engine::Time& time = object().world().time();
+  if (time.drawn) ++m_FrameCount;
+  timePassed += time.deltaTime;
   if (timePassed > fpsMeasuringDelta) {
     m_FPS = static_cast<float>(m_FrameCount) / timePassed;
     m_FrameCount = 0;

@@ -45,6 +45,41 @@ std::optional<int> ParseCode(std::string_view field) {
 
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
+bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal but for the case of ASCII letters: a folder on a phone's shared
+// storage may not tell the two apart.
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The lines of `text` one by one, without building a list of them all.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+  bool Next(std::string_view& line) {
+    if (done_) return false;
+    const size_t at = rest_.find('\n');
+    line = rest_.substr(0, at);
+    if (at == std::string_view::npos) {
+      done_ = true;
+    } else {
+      rest_.remove_prefix(at + 1);
+    }
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 const char* ChannelName(AppChannel channel) {
@@ -103,35 +138,44 @@ std::optional<int> ParseVersion(std::string_view text) {
 }
 
 std::optional<AppSwitches> ParseGames(std::string_view text, std::string_view appId) {
-  const std::vector<std::string_view> lines = Split(text, '\n');
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string_view> fields = Split(lines[i], ',');
-    if (fields.size() < 3 || Trim(fields[0]) != appId) continue;
+  Lines lines(text);
+  std::string_view line;
+  for (size_t i = 0; lines.Next(line); ++i) {
+    // Only the app's own line is taken apart: a long list costs one pass.
+    if (i == 0 || Trim(line.substr(0, line.find(','))) != appId) continue;
+    const std::vector<std::string_view> fields = Split(line, ',');
+    if (fields.size() < 3) continue;
     return AppSwitches{Trim(fields[1]) == "1", Trim(fields[2]) == "1"};
   }
   return std::nullopt;
 }
 
 bool IsSafePackageId(std::string_view pkg) {
-  if (pkg.empty() || pkg == "." || pkg == "..") return false;
+  constexpr size_t kMaxLength = 128;
+  if (pkg.empty() || pkg.size() > kMaxLength || !IsAlnum(pkg.front())) return false;
   for (const char c : pkg) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
+    if (!IsAlnum(c) && c != '.' && c != '_' && c != '-') return false;
   }
-  return true;
+  return !SameLetters(pkg, kCacheVersionFile) && !SameLetters(pkg, kCacheConfigFile);
 }
 
-std::optional<ConfigTable> ParseConfigs(std::string_view text, std::string* why) {
+std::optional<ConfigTable> ParseConfigs(std::string_view text, std::string* why, bool* more) {
   const auto fail = [why](std::string reason) -> std::optional<ConfigTable> {
     if (why) *why = std::move(reason);
     return std::nullopt;
   };
-  const std::vector<std::string_view> lines = Split(text, '\n');
+  if (more) *more = false;
+  Lines lines(text);
+  std::string_view raw;
   ConfigTable table;
-  for (size_t i = 2; i < lines.size(); ++i) {
+  for (size_t i = 0; lines.Next(raw); ++i) {
+    if (i < 2 || Trim(raw).empty()) continue;
+    if (table.size() == kMaxGames) {
+      if (more) *more = true;
+      break;
+    }
     const std::string line = std::to_string(i + 1);
-    if (Trim(lines[i]).empty()) continue;
-    const std::vector<std::string_view> f = Split(lines[i], ',');
+    const std::vector<std::string_view> f = Split(raw, ',');
     if (f.size() < 10) return fail("line " + line + " has fewer than ten fields");
     if (!IsSafePackageId(f[0])) continue;
     AdConfig c;
@@ -153,10 +197,11 @@ std::optional<ConfigTable> ParseConfigs(std::string_view text, std::string* why)
 }
 
 std::string LocalConfigText(std::string_view upConfig, const ConfigTable& local) {
-  const std::vector<std::string_view> lines = Split(upConfig, '\n');
+  Lines lines(upConfig);
   std::string out;
-  for (size_t i = 0; i < 2; ++i) {
-    if (i < lines.size()) out += lines[i];
+  for (int i = 0; i < 2; ++i) {
+    std::string_view line;
+    if (lines.Next(line)) out += line;
     out += '\n';
   }
   for (const AdConfig& c : local) {

@@ -68,16 +68,28 @@ struct AppSwitches {
 // field is `appId`; nothing when the app is not listed.
 std::optional<AppSwitches> ParseGames(std::string_view text, std::string_view appId);
 
-// A package id that names one folder inside the cache: not empty, not "."
-// or "..", no slash, backslash or control character.
+// The files the cache keeps beside the games' folders.
+inline constexpr const char* kCacheVersionFile = "version.txt";
+inline constexpr const char* kCacheConfigFile = "config.txt";
+
+// A package id that can name a game's folder in the cache: 1 to 128
+// letters, digits, dots, underscores and hyphens, starting with a letter or
+// digit (so never hidden, never "." or ".."), and none of the cache's own
+// file names, in any case.
 bool IsSafePackageId(std::string_view pkg);
+
+// No catalogue brings more games than this: a server that lists more has
+// the rest left out, so that the cache and the downloads stay bounded.
+inline constexpr size_t kMaxGames = 64;
 
 // "config.txt", server or cache form: two header lines, then one game per
 // line with ten comma-separated fields. Empty lines are skipped, and so are
-// games whose package id would leave the cache. A line with fewer than ten
-// fields, a code that is not an integer or a repeated package id makes the
-// whole file unusable: nothing, with the reason in `why`.
-std::optional<ConfigTable> ParseConfigs(std::string_view text, std::string* why = nullptr);
+// games whose package id is not safe (IsSafePackageId). Reading stops after
+// kMaxGames games; `more` tells whether a line was left unread then. A line
+// with fewer than ten fields, a code that is not an integer or a repeated
+// package id makes the whole file unusable: nothing, with the reason in `why`.
+std::optional<ConfigTable> ParseConfigs(std::string_view text, std::string* why = nullptr,
+                                        bool* more = nullptr);
 
 // The cache's "config.txt": the first two lines of the server's file as they
 // came, then every entry of `local` with its flags written "True"/"False".

@@ -11,11 +11,21 @@
 #include <vector>
 
 #include "engine/platform/data_folder.h"
-#include "services/promotion/ad_config.h"
 
 namespace sinkhole::promo {
 namespace fs = std::filesystem;
 namespace {
+
+// One path segment of our own making: not empty, not "." or "..", no
+// slash, backslash or control character.
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
 
 bool IsRealFolder(const std::string& path) {
   struct stat st {};
@@ -52,7 +62,7 @@ void ClearFolder(const std::string& root) {
 }
 
 bool EnsureFolder(const std::string& root, const std::string& dir) {
-  if (!IsSafePackageId(dir)) return false;
+  if (!IsPlainName(dir)) return false;
   const std::string path = root + "/" + dir;
   if (IsRealFolder(path)) return true;
   // Anything else of that name (a link, a stray file) is ours to replace.
@@ -63,7 +73,7 @@ bool EnsureFolder(const std::string& root, const std::string& dir) {
 
 bool WriteFile(const std::string& root, const std::string& dir, const std::string& file,
                const std::string& bytes) {
-  if (!IsSafePackageId(file) || (!dir.empty() && !EnsureFolder(root, dir))) return false;
+  if (!IsPlainName(file) || (!dir.empty() && !EnsureFolder(root, dir))) return false;
   const std::string target = PathOf(root, dir, file);
   std::string temp = target + ".XXXXXX";
   // mkstemp makes a new file and refuses any name already there, links included.
@@ -80,7 +90,7 @@ bool WriteFile(const std::string& root, const std::string& dir, const std::strin
 }
 
 bool IsPlainFile(const std::string& root, const std::string& dir, const std::string& file) {
-  if (!IsSafePackageId(file) || (!dir.empty() && !IsSafePackageId(dir))) return false;
+  if (!IsPlainName(file) || (!dir.empty() && !IsPlainName(dir))) return false;
   if (!dir.empty() && !IsRealFolder(root + "/" + dir)) return false;
   struct stat st {};
   return ::lstat(PathOf(root, dir, file).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -6,7 +6,7 @@
 namespace sinkhole::promo {
 
 // The promotion cache on disk. Every file stays inside its root: names are
-// single path segments (IsSafePackageId), links inside the root are never
+// single path segments, links inside the root are never
 // followed, and files are written whole (a temporary file renamed over the
 // old one), so a crash never leaves half a picture.
 
@@ -14,7 +14,7 @@ namespace sinkhole::promo {
 // it; `root` stays. A link is removed, never what it points at.
 void ClearFolder(const std::string& root);
 // root/dir as a real folder, made when missing; a link in its place is
-// replaced. False when `dir` is no safe name or the folder cannot be made.
+// replaced. False when `dir` is no single segment or the folder cannot be made.
 bool EnsureFolder(const std::string& root, const std::string& dir);
 // root/dir/file with exactly these bytes; `dir` empty writes root/file.
 bool WriteFile(const std::string& root, const std::string& dir, const std::string& file,

@@ -39,7 +39,9 @@ void UiBannerPanel::OnCreate() {
   bottom.SetLocalPosition(OrginPoint - engine::Vec3(0, 300, 0));
 
   const VornAdManager* mgr = VornAdManager::Instance();
-  ItemCount = static_cast<int>(mgr->IconDict.size());
+  // A catalogue may bring more games than the strip has items: it scrolls
+  // only as far as its items go, never on into empty strip.
+  ItemCount = std::min(static_cast<int>(mgr->IconDict.size()), TrItems->childCount());
   const float visible = static_cast<float>(std::min(MaxItem, ItemCount));
   SetRectSize(TrBgImg.get(), {visible * OFFSET, 120});
   SetRectSize(TrMask.get(), {visible * OFFSET - 6, 100});

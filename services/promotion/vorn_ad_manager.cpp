@@ -32,17 +32,6 @@ std::optional<int> ScreenshotNumber(const std::string& fileName) {
   return n;
 }
 
-// Letters, digits, dots and underscores: what a store's package id is made of.
-bool IsPlainPackageId(const std::string& pkg) {
-  if (pkg.empty()) return false;
-  for (const char c : pkg) {
-    const bool ok =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void VornAdManager::OnCreate() {
@@ -111,12 +100,12 @@ void VornAdManager::OnVersion(const std::string& text) {
     Log::Error("version.txt is not a dotted list of numbers: ", text);
     return;
   }
-  SdkVersion = promo::ReadFile(PersistentDataPath, "version.txt").value_or("1.0");
+  SdkVersion = promo::ReadFile(PersistentDataPath, kCacheVersionFile).value_or("1.0");
   // A cached version that does not read as one is older than any: the cache
   // it stood for is cleared and fetched again rather than kept for ever.
   if (GetVersion(SdkVersion).value_or(-1) < *server) {
     ClearPath(PersistentDataPath);
-    if (!promo::WriteFile(PersistentDataPath, "", "version.txt", text))
+    if (!promo::WriteFile(PersistentDataPath, "", kCacheVersionFile, text))
       Log::Error("cannot write the cache's version.txt");
   }
   url = baseUrl_ + ChannelName(Channel) + "/";
@@ -167,13 +156,16 @@ void VornAdManager::OnConfig(const std::string& text) {
     return;
   }
   std::string why;
-  std::optional<ConfigTable> server = GetConfigs(text, &why);
+  bool more = false;
+  std::optional<ConfigTable> server = GetConfigs(text, &why, &more);
   if (!server) {
     Log::Error("config.txt cannot be used: ", why);
     return;
   }
+  if (more)
+    Log::Warning("config.txt lists more than ", kMaxGames, " games: the first ", kMaxGames, " are taken");
   UpDict = std::move(*server);
-  if (const std::optional<std::string> cached = promo::ReadFile(PersistentDataPath, "config.txt")) {
+  if (const std::optional<std::string> cached = promo::ReadFile(PersistentDataPath, kCacheConfigFile)) {
     // A damaged cache file is forgotten: everything is fetched again.
     std::optional<ConfigTable> local = GetConfigs(*cached, &why);
     if (local) {
@@ -272,15 +264,26 @@ void VornAdManager::SaveLocalConfig() {
   if (LocalDict.empty()) return;
   std::string text = LocalConfigText(UpConfig, LocalDict);
   // The same text again needs no write: the file already holds it.
-  if (text == lastSaved_ && promo::IsPlainFile(PersistentDataPath, "", "config.txt")) return;
-  if (!promo::WriteFile(PersistentDataPath, "", "config.txt", text)) {
-    Log::Error("cannot write the cache's config.txt");
+  if (text == lastSaved_ && promo::IsPlainFile(PersistentDataPath, "", kCacheConfigFile)) return;
+  if (!promo::WriteFile(PersistentDataPath, "", kCacheConfigFile, text)) {
+    // Said once, not every second: the next write that works says nothing.
+    if (!saveFailing_) Log::Error("cannot write the cache's config.txt");
+    saveFailing_ = true;
     return;
   }
+  saveFailing_ = false;
   lastSaved_ = std::move(text);
 }
 
 // --- the cache routines -------------------------------------------------------
+
+engine::WebLimits VornAdManager::LimitsFor(const std::string& endStr) {
+  if (endStr == ".mp4") return Settings.videoLimits;
+  engine::WebLimits limits = Settings.fileLimits;
+  if (endStr == ".png") limits.pictureSide = kIconSide;
+  if (endStr == ".jpg") limits.pictureSide = kScreenshotSide;
+  return limits;
+}
 
 std::string VornAdManager::Keep(const WebRequest& request, const std::string& dir, const std::string& file,
                                 const std::string& endStr) {
@@ -309,7 +312,7 @@ engine::Routine VornAdManager::DownLoadSaveBytes(std::string url, std::string di
   const std::string address = url + directoryName + "/" + fileName + endStr;
   Log::Critical("fileUrl: ", address);
   const bool video = endStr == ".mp4";
-  WebRequest request = WebRequest::Get(address, video ? Settings.videoLimits : Settings.fileLimits);
+  WebRequest request = WebRequest::Get(address, LimitsFor(endStr));
   co_await request;
   std::string error = request.error();
   if (error.empty()) error = self ? self->Keep(request, directoryName, fileName, endStr) : "stopped";
@@ -339,7 +342,7 @@ engine::Routine VornAdManager::LocalLoadPic(std::string filePath, std::string di
   Log::Debug("path: ", address);
   // A link inside the cache is never followed: it reads as a failed read.
   if (promo::IsPlainFile(filePath, directoryName, fileName)) {
-    WebRequest request = WebRequest::Get(address, Settings.fileLimits);
+    WebRequest request = WebRequest::Get(address, LimitsFor(endStr));
     co_await request;
     if (request.error().empty() && request.image()) {
       if (handler) handler(directoryName, fileName, request.image());
@@ -423,7 +426,7 @@ void VornAdManager::RateToOther(const std::string& appPkg, const std::string& ma
     const AdConfig* c = LocalDict.Find(appPkg);
     if (c && engine::IsWebAddress(c->Url)) {
       engine::OpenURL(c->Url);
-    } else if (IsPlainPackageId(appPkg)) {
+    } else if (IsSafePackageId(appPkg)) {
       engine::OpenURL("https://play.google.com/store/apps/details?id=" + appPkg);
     }
     return;

@@ -45,6 +45,11 @@ class VornAdManager final : public vorn::SceneSingleton<VornAdManager> {
   static constexpr const char* kInsertPath = "AdUI/UI/UiInsertPanel";
   // A control file that came back empty is asked for again after this long.
   static constexpr float kRetrySeconds = 5;
+  // Pictures are kept at the largest size they are shown at on a screen twice
+  // the design size (the introduction's icon is 160 units, a screenshot slot
+  // 352 units tall), whatever size the server sent: 64 icons then take 26 MiB.
+  static constexpr int kIconSide = 320;
+  static constexpr int kScreenshotSide = 720;
 
   static inline PromotionSetup Settings;
 
@@ -82,8 +87,9 @@ class VornAdManager final : public vorn::SceneSingleton<VornAdManager> {
   void OpenGame(const std::string& pkg);
 
   static std::optional<int> GetVersion(const std::string& arg) { return ParseVersion(arg); }
-  static std::optional<ConfigTable> GetConfigs(const std::string& text, std::string* why = nullptr) {
-    return ParseConfigs(text, why);
+  static std::optional<ConfigTable> GetConfigs(const std::string& text, std::string* why = nullptr,
+                                               bool* more = nullptr) {
+    return ParseConfigs(text, why, more);
   }
   void ClearPath(const std::string& path);
 
@@ -116,6 +122,9 @@ class VornAdManager final : public vorn::SceneSingleton<VornAdManager> {
   void OnConfig(const std::string& text);
   // A cached video is played only once it is known to decode.
   engine::Routine CheckCachedVideo(std::string pkg, std::string path, int serverCode);
+  // The limits of a request for a file of that extension (".png" icons,
+  // ".jpg" screenshots, ".mp4", ".txt").
+  static engine::WebLimits LimitsFor(const std::string& endStr);
   // Stores what a download brought; the error text, empty when it was kept.
   std::string Keep(const engine::WebRequest& request, const std::string& dir, const std::string& file,
                    const std::string& endStr);
@@ -124,6 +133,7 @@ class VornAdManager final : public vorn::SceneSingleton<VornAdManager> {
   std::array<bool, kLinks> linkBusy_{};
   std::array<bool, kLinks> retryWaiting_{};
   std::string lastSaved_;
+  bool saveFailing_ = false;
 };
 
 }  // namespace sinkhole

@@ -43,6 +43,11 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--report", "xml"}, "--report takes json"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--what"}, "unknown option --what"},
+      // Each option once: a second value would silently drop the first.
+      {{"--level", "3", "--level", "4", "--headless"}, "--level is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--data-dir=a", "--data-dir", "b"}, "--data-dir is given more than once"},
+      {{"-h", "--help"}, "--help is given more than once"},
       // Combinations that would drop or ignore part of what was asked.
       {{"--level", "3", "--autoplay", "2", "--headless"}, "--level and --autoplay do not go together"},
       {{"--level", "3"}, "--level plays without a window: add --headless"},
@@ -60,6 +65,9 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--arena", "tag", "--headless"}, "--arena takes classic, royale or solo, not \"tag\""},
       {{"--arena", "classic", "--level", "3", "--headless"}, "--arena plays a match"},
       {{"--arena", "royale", "--bot-skill", "0.5", "--headless"}, "the arena's bot always plays its best"},
+      {{"--quality", "medium"}, "--quality takes low, high or auto, not \"medium\""},
+      {{"--quality", ""}, "--quality needs a value (low|high|auto), not an empty text"},
+      {{"--quality", "low", "--headless", "--level", "3"}, "--quality sets what the window draws"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -102,6 +110,13 @@ TEST(Options, ReadsWhatIsGood) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->arena, "royale");
   EXPECT_TRUE(o->bot);
+
+  o = ParseOptions({"--quality", "low"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->quality, "low");
+  o = ParseOptions({"--quality=high", "--screenshot", "a.png"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->quality, "high");
 
   // Help is help, whatever else the line holds.
   o = ParseOptions({"--bot", "-h"}, error);

@@ -69,6 +69,7 @@ TEST_F(ArenaCli, TheSameSeedGivesTheSameReportAndTheSaveIsLeftAlone) {
   }
   EXPECT_GE(report["place"].get<int>(), 1);
   EXPECT_LE(report["place"].get<int>(), 20);
+  EXPECT_TRUE(report["city_at_60_s"].is_null()) << "a run of 15 s never saw the city a minute in";
   std::ifstream in(save);
   std::stringstream now;
   now << in.rdbuf();
@@ -88,6 +89,31 @@ TEST_F(ArenaCli, AWholeClassicMatchEndsWithItsRankingAndReport) {
   EXPECT_EQ(report["holes"], 7);
   EXPECT_EQ(report["frames"], 7200);
   EXPECT_DOUBLE_EQ(report["seconds"].get<double>(), 120.0);
+  EXPECT_DOUBLE_EQ(report["length"].get<double>(), 120.0);
+  // How the match grew: the second each hole reached each of its levels, in
+  // order, one per level above the first.
+  for (const auto& r : report["ranking"]) {
+    const auto& levels = r["levels"];
+    ASSERT_EQ(levels.size(), r["level"].get<size_t>() - 1) << r["name"];
+    for (size_t i = 0; i < levels.size(); ++i) {
+      EXPECT_GE(levels[i].get<double>(), i ? levels[i - 1].get<double>() : 0.0) << r["name"];
+      EXPECT_LE(levels[i].get<double>(), 120.0) << r["name"];
+    }
+  }
+  // Each swallow of a hole with its second, in order.
+  double last = 0;
+  for (const auto& sw : report["swallows"]) {
+    EXPECT_GE(sw["second"].get<double>(), last);
+    last = sw["second"].get<double>();
+  }
+  EXPECT_LE(last, 120.0);
+  // A minute in: the player's level and what the city still held, some of it too wide for it.
+  const auto& city = report["city_at_60_s"];
+  ASSERT_TRUE(city.is_object());
+  EXPECT_GE(city["player_level"].get<int>(), 2);
+  EXPECT_GT(city["standing"].get<int>(), 0);
+  EXPECT_LE(city["out_of_reach"].get<int>(), city["standing"].get<int>());
+  EXPECT_GE(city["out_of_reach_points"].get<int>(), city["out_of_reach"].get<int>());
   // One line per hole of the final ranking, best first, before the report.
   const std::string text = "\n" + out;
   EXPECT_NE(text.find("\n1. "), std::string::npos);

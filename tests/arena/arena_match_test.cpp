@@ -34,12 +34,20 @@ TEST_F(ArenaMatch, AWholeMatchOfEachKindThenTheLevelModeAsBefore) {
     PlayOut();
     ASSERT_EQ(director().phase(), ArenaDirector::Phase::Over);
     EXPECT_FALSE(CommonData::GameStart);
-    // The final ranking is the registry's order, best score first.
+    // The final ranking is the registry's order, best score first; in a
+    // royale the holes still in by score, then the swallowed, the last to
+    // fall first.
     std::vector<std::string> ranked;
     for (const auto& s : director().FinalRanking()) ranked.push_back(s.name);
     EXPECT_EQ(ranked, RegistryNames());
-    for (size_t i = 1; i < director().FinalRanking().size(); ++i) {
-      EXPECT_GE(director().FinalRanking()[i - 1].score, director().FinalRanking()[i].score);
+    const auto& holes = PlayerPool::PlayerBuffer;
+    for (size_t i = 1; i < holes.size(); ++i) {
+      const sinkhole::BaseHole &a = *holes[i - 1], &b = *holes[i];
+      if (a.FallOrder == 0 && b.FallOrder == 0) {
+        EXPECT_GE(a.Score, b.Score) << i;
+      } else {
+        EXPECT_TRUE(b.FallOrder > 0 && (a.FallOrder == 0 || a.FallOrder > b.FallOrder)) << i;
+      }
     }
     EXPECT_EQ(director().PlayerPlace(), PlayerPool::GetPlayerRank() + 1);
     director().Leave();
@@ -135,6 +143,25 @@ TEST_F(ArenaMatch, RivalsHaveNamesAndSkinsOfTheirOwn) {
       << "a Chinese name, then the template's: " << chinese[1];
 }
 
+TEST_F(ArenaMatch, CoinsForThePlaceOrForWhatSoloSwallowed) {
+  struct Case {
+    ArenaKind kind;
+    int place, score, coins;
+  } cases[] = {
+      {ArenaKind::Classic, 1, 0, 60},  {ArenaKind::Classic, 3, 900, 25}, {ArenaKind::Classic, 7, 2000, 10},
+      {ArenaKind::Royale, 1, 0, 100},  {ArenaKind::Royale, 10, 0, 20},   {ArenaKind::Royale, 11, 5000, 10},
+      {ArenaKind::Solo, 1, 0, 0},      {ArenaKind::Solo, 1, 49, 0},      {ArenaKind::Solo, 1, 50, 1},
+      {ArenaKind::Solo, 1, 1499, 29},  {ArenaKind::Solo, 1, 3000, 60},   {ArenaKind::Solo, 1, 99999, 60},
+      {ArenaKind::Classic, 0, 900, 0},  // no place: the match was left
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sinkhole::ArenaCoins(c.kind, c.place, c.score), c.coins)
+        << sinkhole::RulesOf(c.kind).name << " place " << c.place << " score " << c.score;
+  }
+}
+
+// Without the play screen to watch from, a royale is over for the player
+// at the fall.
 TEST_F(ArenaMatch, ARoyaleEndsWhenThePlayerIsSwallowed) {
   Boot();
   MatchEvents events;

@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+
+#include "support/another_user.h"
 
 namespace {
 
@@ -99,13 +102,76 @@ TEST_F(DataFolderTest, TheLockDiesWithItsProcess) {
 
 TEST_F(DataFolderTest, TheDataFolderSaysWhyItCannotHoldFiles) {
   std::ofstream(Path("file")) << "mine";
-  engine::DataFolder::Set(Path("file"));
-  EXPECT_EQ(engine::DataFolder::Error(), Path("file") + " is not a folder");
-  engine::DataFolder::Set(Path("file") + "/sinkhole");
-  EXPECT_EQ(engine::DataFolder::Error(), Path("file") + "/sinkhole cannot be created (Not a directory)");
-  engine::DataFolder::Set(Path("new/sinkhole"));
-  EXPECT_EQ(engine::DataFolder::Error(), "");
+  fs::create_symlink(Path("loop"), Path("loop"));
+  const std::string longName = Path("") + std::string(300, 'n');
+  struct Case {
+    std::string folder;
+    std::string error;
+  } cases[] = {
+      {Path("file"), Path("file") + " is not a folder"},
+      {Path("file") + "/sinkhole", Path("file") + "/sinkhole cannot be created (Not a directory)"},
+      {longName + "/sinkhole", longName + "/sinkhole cannot be created (File name too long)"},
+      {Path("loop") + "/sinkhole",
+       Path("loop") + "/sinkhole cannot be created (Too many levels of symbolic links)"},
+      {Path("new/sinkhole"), ""},
+  };
+  for (const Case& c : cases) {
+    engine::DataFolder::Set(c.folder);
+    EXPECT_EQ(engine::DataFolder::Error(), c.error);
+  }
   EXPECT_TRUE(fs::is_directory(Path("new/sinkhole")));
+  EXPECT_EQ(engine::ReadText(Path("file")), "mine");
+}
+
+// The default data folder may lie behind a folder the player cannot enter.
+TEST_F(DataFolderTest, AFolderBehindOneThatCannotBeEnteredIsNotUsable) {
+  fs::create_directories(Path("locked/inside"));
+  fs::permissions(Path("locked"), fs::perms::none);
+  const std::string failure = testing_support::AsAnotherUser([&]() -> std::string {
+    setenv("XDG_DATA_HOME", Path("locked/inside").c_str(), 1);
+    engine::DataFolder::Set(engine::DataFolder::Default());
+    const std::string want = Path("locked/inside") + "/sinkhole cannot be created (Permission denied)";
+    return engine::DataFolder::Error() == want ? "" : "told: " + engine::DataFolder::Error();
+  });
+  fs::permissions(Path("locked"), fs::perms::owner_all);
+  EXPECT_EQ(failure, "");
+}
+
+// A link or a file planted at the name of a write's temporary file is not
+// written through, nor is the file a link at the target's own name points to.
+TEST_F(DataFolderTest, AnAtomicWriteNeverWritesThroughALink) {
+  std::ofstream(Path("victim")) << "mine";
+  fs::create_symlink(Path("victim"), Path("save.tmp"));
+  fs::create_symlink(Path("victim"), Path("linked"));
+  std::string error;
+  ASSERT_TRUE(engine::WriteTextAtomic(Path("save"), "new", &error)) << error;
+  ASSERT_TRUE(engine::WriteTextAtomic(Path("linked"), "other", &error)) << error;
+  EXPECT_EQ(engine::ReadText(Path("victim")), "mine");
+  EXPECT_EQ(engine::ReadText(Path("save")), "new");
+  EXPECT_EQ(engine::ReadText(Path("linked")), "other");
+  EXPECT_FALSE(fs::is_symlink(Path("linked")));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"victim", "save.tmp", "linked", "save"}));  // nothing left behind
+}
+
+TEST_F(DataFolderTest, ANewNameIsNeverTakenFromWhatIsThere) {
+  std::ofstream(Path("kept")) << "kept";
+  std::ofstream(Path("save")) << "save";
+  fs::create_symlink(Path("elsewhere"), Path("link"));
+  std::string error;
+  EXPECT_FALSE(engine::WriteNewText(Path("kept"), "new", &error));
+  EXPECT_EQ(error, "File exists");
+  EXPECT_FALSE(engine::WriteNewText(Path("link"), "new", &error));
+  EXPECT_FALSE(engine::RenameToNewName(Path("save"), Path("kept"), &error));
+  EXPECT_EQ(engine::ReadText(Path("kept")), "kept");
+  EXPECT_EQ(engine::ReadText(Path("save")), "save");
+  EXPECT_FALSE(fs::exists(Path("elsewhere")));
+  ASSERT_TRUE(engine::WriteNewText(Path("fresh"), "fresh", &error)) << error;
+  ASSERT_TRUE(engine::RenameToNewName(Path("save"), Path("moved"), &error)) << error;
+  EXPECT_EQ(engine::ReadText(Path("fresh")), "fresh");
+  EXPECT_EQ(engine::ReadText(Path("moved")), "save");
+  EXPECT_FALSE(fs::exists(Path("save")));
 }
 
 }  // namespace

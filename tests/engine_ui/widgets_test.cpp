@@ -28,7 +28,7 @@ class Widgets : public testing_support::WorldTest {
     engine::RegisterEngineComponents();
     engine::RegisterUiComponents();
     previousRoot_ = engine::ResourceStore::Root();
-    engine::ResourceStore::SetRoot((std::filesystem::path(__FILE__).parent_path() / "assets").string());
+    engine::ResourceStore::SetRoot((std::filesystem::path(SINKHOLE_TESTS_DIR) / "engine_ui" / "assets").string());
     world->screen() = engine::Screen{1080, 1920};
     root = engine::Instantiate("UI/Test/Widgets");
     ASSERT_NE(root, nullptr);

@@ -41,7 +41,7 @@ class ArenaTest : public GameTest {
   }
 
   static std::shared_ptr<const engine::Template> CityTemplate(const std::string& file = "test_city.json") {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "assets" / file;
+    const auto path = std::filesystem::path(SINKHOLE_TESTS_DIR) / "game" / "assets" / file;
     std::ifstream in(path);
     return std::make_shared<const engine::Template>("Tests/" + file, path.string(),
                                                     nlohmann::json::parse(in));

@@ -204,11 +204,21 @@ TEST_F(BuildingPull, NoPointsWhileTheGameIsStoppedOrWhenDestroyedWithTheLevel) {
   EXPECT_TRUE(SceneTools::Buildings.empty());
 }
 
-TEST_F(BuildingPull, ASwallowedBuildingReturnsAfterTenSecondsOnlyInARoyale) {
-  for (int mode : {1, 3}) {
-    CommonData::GameMode = mode;
-    BaseBuilding* b = Building(mode == 1 ? "Kiosk" : "Shop");
+// In a royale the small things of the streets come back, after
+// ReturnDelay, where they stood; a building wider than ReturnsUpTo stays
+// eaten, and in a classic match nothing comes back by itself.
+TEST_F(BuildingPull, ASwallowedSmallThingReturnsOnlyInARoyale) {
+  struct Case {
+    int mode;
+    const char* name;  // footprint
+    bool returns;
+  } cases[] = {{1, "Kiosk", false}, {3, "Shop", true}, {3, "Tower", false}};  // 1, 3, 4.5
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(c.mode));
+    CommonData::GameMode = c.mode;
+    BaseBuilding* b = Building(c.name);
     const engine::Vec3 home = b->_orignPosition;
+    GrowTo(*hole, 4);
     hole->transform().SetPosition({home.x, 0, home.z});
     b->Hole = hole;
     b->object().SetLayer(hole->object().layer());
@@ -218,11 +228,11 @@ TEST_F(BuildingPull, ASwallowedBuildingReturnsAfterTenSecondsOnlyInARoyale) {
     EXPECT_EQ(hole->Score - before, b->Score);
     hole->transform().SetPosition({0, 0, 0});  // away, or it claims the building again on its return
     SceneTools::GetCouldEateBuilding(10);      // the inactive building leaves the registry
-    Frames(60 * 9);
-    EXPECT_FALSE(b->object().activeSelf()) << mode;
+    Frames(static_cast<int>((BaseBuilding::ReturnDelay - 1.5f) * 60));
+    EXPECT_FALSE(b->object().activeSelf()) << "back too soon";
     Frames(60 * 2);
-    EXPECT_EQ(b->object().activeSelf(), mode == 3);
-    if (mode != 3) continue;
+    ASSERT_EQ(b->object().activeSelf(), c.returns);
+    if (!c.returns) continue;
     EXPECT_NEAR(glm::distance(b->transform().position(), home), 0, 1e-3);
     EXPECT_EQ(b->object().layer(), 9);
     EXPECT_TRUE(b->Rigbody->isKinematic());

@@ -2,11 +2,15 @@
 // resources, panels opened from their bundles and closed with them, and a
 // downloaded bundle taking the place of the shipped one.
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "bundled_game.h"
+#include "engine/platform/notice.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_util.h"
+#include "game/widgets/screen_util.h"
 
 namespace {
 
@@ -97,6 +101,89 @@ TEST_F(BundledScreens, ADownloadedBundleTakesThePlaceOfTheShippedOne) {
   BootToMenuFromBundles();
   EXPECT_NE(sinkhole::FindChild(Menu()->object(), "Lab_Downloaded"), nullptr);
   EXPECT_NE(sinkhole::FindChild(Menu()->object(), "Btn_Start"), nullptr);
+}
+
+// A downloaded bundle that opens but lacks an asset the shipped one holds
+// (here every hole but one new one) does not hide it: the hole still comes.
+TEST_F(BundledScreens, ADownloadedBundleLackingAnAssetLeavesItToTheShippedOne) {
+  const fs::path update = dataDir.string() + "-update";
+  fs::create_directories(update / "Prefabs/Holes");
+  std::ofstream(update / "Prefabs/Holes/Hole_New.json")
+      << ReadAll(std::string(SINKHOLE_ASSET_DIR) + "/Prefabs/Holes/Hole_0.json");
+  ASSERT_EQ(testing_support::BuildBundles(update, update / "out"), 0);
+  fs::create_directories(dataDir / "AssetBundles");
+  fs::copy_file(update / "out" / "prefabs.holes.ld", dataDir / "AssetBundles" / "prefabs.holes.ld");
+  fs::remove_all(update);
+
+  BootToMenuFromBundles();
+  EXPECT_TRUE(mgr().SkinHole) << "the menu's hole";
+  StartFromMenu();
+  EXPECT_NE(hole(), nullptr) << "the level's hole";
+  EXPECT_TRUE(vorn::SResources::Load<engine::Template>("Prefabs/Holes/Hole_New")) << "and the downloaded one";
+}
+
+// A shipped bundle damaged in any way leaves the levels that need it
+// unplayed: the player is told, the menu stays, nothing is paid or counted.
+TEST_F(BundledScreens, ALevelWhoseTrackCannotBeLoadedIsNotPlayedAndTheSaveIsLeftAlone) {
+  const fs::path simple = bundles / "prefabs.props.simple.ld";
+  const std::string python = "python3 -c \"import sys, json, zipfile; ";
+  struct Case {
+    const char* name;
+    std::string damage;  // a command
+  } cases[] = {
+      {"flipped bytes", python +
+                            "p = sys.argv[1]; b = bytearray(open(p, 'rb').read()); "
+                            "b[40:-40:7] = bytes(x ^ 0x5a for x in b[40:-40:7]); open(p, 'wb').write(b)\" '" +
+                            simple.string() + "'"},
+      {"cut short", "truncate -s 2000 '" + simple.string() + "'"},
+      {"a cycle of dependencies",
+       python +
+           "p = sys.argv[1]; m = json.loads(zipfile.ZipFile(p).read('AssetBundleManifest.json')); "
+           "m['bundles']['prefabs.props.blocks.ld'].append('prefabs.props.simple.ld'); "
+           "m['bundles']['prefabs.props.simple.ld'].append('prefabs.props.blocks.ld'); "
+           "zipfile.ZipFile(p, 'w').writestr('AssetBundleManifest.json', json.dumps(m))\" '" +
+           (bundles / "Linux").string() + "'"},
+  };
+  const fs::path pristine = bundles.string() + "-pristine";
+  fs::copy(bundles, pristine, fs::copy_options::recursive);
+  std::vector<std::string> told;
+  engine::SetNoticeHandler([&told](const engine::Notice& n) { told.push_back(n.Line()); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(bundles);
+    fs::copy(pristine, bundles, fs::copy_options::recursive);
+    ASSERT_EQ(std::system(c.damage.c_str()), 0);
+    sinkhole::UserData saved;
+    saved.Coin = 50;
+    std::ofstream(SavePath(), std::ios::trunc) << saved.ToJson();
+    told.clear();
+    BootToMenuFromBundles();
+    ASSERT_TRUE(Tap("Btn_Start", Menu()));
+    Seconds(2);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("This level cannot be played"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("Prefabs/Props/Simple/simple1"), std::string::npos) << told[0];
+    EXPECT_NE(Menu(), nullptr) << "the menu stays";
+    EXPECT_EQ(Hud(), nullptr);
+    EXPECT_FALSE(sinkhole::CommonData::GameStart);
+    EXPECT_EQ(SaveText(), saved.ToJson());
+    world.reset();
+    ResetStatics();
+  }
+  engine::SetNoticeHandler(nullptr);
+  fs::remove_all(pristine);
+}
+
+TEST(GameFromBundles, AHeadlessLevelWhoseTrackCannotBeLoadedIsNotPlayed) {
+  const fs::path dir = fs::temp_directory_path() / ("sinkhole-damaged-level-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  ASSERT_EQ(testing_support::BuildBundles(SINKHOLE_ASSET_DIR, dir / "bundles"), 0);
+  fs::resize_file(dir / "bundles" / "prefabs.props.simple.ld", 2000);
+  const GameRun run = RunGame("--headless --level 3 --bot --report json --resources bundles --bundle-dir '" +
+                              (dir / "bundles").string() + "' --data-dir '" + (dir / "data").string() + "'");
+  fs::remove_all(dir);
+  EXPECT_EQ(run.lastLine, "level 3: not played, its track could not be loaded\n");
+  EXPECT_NE(run.status, 0);
 }
 
 }  // namespace

@@ -71,7 +71,11 @@ TEST_F(City, EveryLevelOfAHoleFindsThingsItsSizeAndTheCityFillsTheArena) {
     EXPECT_LT(std::max(std::abs(p.x), std::abs(p.z)) + b.EateSize * 0.5f, 125.5f) << b.object().name();
     EXPECT_NEAR(p.y, 0, 1e-3f) << b.object().name() << " does not stand on the ground";
   }
-  EXPECT_LE(byLevel.rbegin()->first, BaseHole::MaxLevel) << "something no hole can ever swallow";
+  EXPECT_EQ(byLevel.rbegin()->first, BaseHole::MaxLevel)
+      << "the biggest thing of the city needs the top level, and none is too big for it";
+  // Every level opens something new: its growth never runs into a city it
+  // has outgrown.
+  for (int l = 1; l <= BaseHole::MaxLevel; ++l) EXPECT_GE(byLevel[l], 1) << "nothing new at level " << l;
   EXPECT_GT(byLevel[1], 500) << "a new hole needs plenty to start on";
   for (int l = 2; l <= 5; ++l) EXPECT_GE(byLevel[l], 15) << "level " << l;
   const auto upTo = [&](int a, int b) {
@@ -80,8 +84,15 @@ TEST_F(City, EveryLevelOfAHoleFindsThingsItsSizeAndTheCityFillsTheArena) {
     return n;
   };
   EXPECT_GE(upTo(6, 10), 10);
-  EXPECT_GE(upTo(11, 20), 4) << "towers for the top levels";
-  EXPECT_GT(SceneTools::SumScore, 4000);
+  // Enough for a field of holes to grow on, not so much that every hole is
+  // fed to the top: three holes' way from level 1 to 20.
+  const float toTheTop = [] {
+    float need = 0;
+    for (int l = 1; l < BaseHole::MaxLevel; ++l) need += BaseHole::NeedExpOf(l);
+    return need;
+  }();
+  EXPECT_GT(SceneTools::SumScore, 3 * toTheTop);
+  EXPECT_LT(SceneTools::SumScore, 5 * toTheTop);
   std::printf("the city: %zu swallowable objects, %d points in all\n", SceneTools::Buildings.size(),
               SceneTools::SumScore);
   EXPECT_LT(minX, -110);

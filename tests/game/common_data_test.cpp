@@ -2,7 +2,7 @@
 #include <string>
 
 #include "framework/core/log.h"
-#include "game/flow/common_data.h"
+#include "game/state/common_data.h"
 #include "game_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/template_error.h"
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
 #include "game_fixture.h"
 
 namespace {
@@ -39,9 +39,10 @@ TEST_F(GameTest, EveryTemplateInAssetsInstantiates) {
   Frames(2);
 }
 
-// The committed content is exactly what the generator makes.
+// The committed content is exactly what the generator makes. The script
+// names its own interpreter: the system's, where Debian installs Pillow.
 TEST(Content, AssetsMatchTheGenerator) {
-  const std::string cmd = std::string("python3 ") + SINKHOLE_ASSET_DIR + "/../tools/content/generate.py --check";
+  const std::string cmd = std::string(SINKHOLE_ASSET_DIR) + "/../tools/content/generate.py --check";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/content/generate.py and commit the result";
 }
 
@@ -120,18 +121,20 @@ TEST_P(SteeringDecides, AHoleThatIsNeverSteeredLoses) {
   ASSERT_TRUE(run->done) << "level " << GetParam() << " did not end";
   EXPECT_FALSE(run->won) << "level " << GetParam();
   ASSERT_FALSE(run->judgements.empty());
-  EXPECT_FALSE(run->judgements.back().passed) << "level " << GetParam() << ": " << run->judgements.back().score << "/"
-                                              << run->judgements.back().sum;
+  EXPECT_FALSE(run->judgements.back().passed)
+      << "level " << GetParam() << ": " << run->judgements.back().score << "/" << run->judgements.back().sum;
 }
 
 TEST_P(SteeringDecides, TheBotAtItsBestWins) {
   auto run = Play(1);
   ASSERT_TRUE(run->done) << "level " << GetParam() << " did not end";
   EXPECT_TRUE(run->won) << "level " << GetParam();
-  for (const auto& j : run->judgements) EXPECT_TRUE(j.passed) << "level " << GetParam() << " signboard " << j.index;
+  for (const auto& j : run->judgements)
+    EXPECT_TRUE(j.passed) << "level " << GetParam() << " signboard " << j.index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SteeringDecides, ::testing::Values(4, 5, 9, 13, 22, 23, 31, 44, 45, 57, 66, 83, 130),
+INSTANTIATE_TEST_SUITE_P(Levels, SteeringDecides,
+                         ::testing::Values(4, 5, 9, 13, 22, 23, 31, 44, 45, 57, 66, 83, 130),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -1,26 +1,27 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/random.h"
-#include "game/boot.h"
-#include "game/flow/common_data.h"
-#include "game/flow/local_data_mgr.h"
-#include "game/flow/scene_mgr.h"
+#include "game/flow/boot.h"
 #include "game/holes/player_pool.h"
 #include "game/level/gk_building.h"
 #include "game/level/gk_map_tool.h"
 #include "game/level/gk_player.h"
 #include "game/level/paizi.h"
+#include "game/match/scene_mgr.h"
+#include "game/screens/ui_notice_panel.h"
+#include "game/state/common_data.h"
+#include "game/state/local_data_mgr.h"
+#include "support/recording_mixer.h"
 
 namespace testing_support {
 
@@ -37,10 +38,13 @@ class GameTest : public ::testing::Test {
     engine::DataFolder::Set(dataDir.string());
     engine::Random::Seed(12345);
     ResetStatics();
+    // What the game asks to hear, not what a device still plays.
+    sound = RecordingMixer::Install();
   }
 
   void TearDown() override {
     world.reset();
+    RecordingMixer::Uninstall();
     ResetStatics();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
@@ -87,10 +91,12 @@ class GameTest : public ::testing::Test {
     sinkhole::LocalDataMgr::SetClockForTesting(nullptr);
     sinkhole::Paizi::OnJudged = nullptr;
     sinkhole::CubParent::_histroyCount = 0;
+    sinkhole::UiNoticePanel::Forget();
   }
 
   std::unique_ptr<engine::World> world;
   std::filesystem::path dataDir;
+  std::shared_ptr<RecordingMixer> sound;
 
  private:
   static int& counter() {

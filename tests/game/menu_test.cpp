@@ -1,8 +1,8 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_util.h"
 #include "game/screens/ui_splash_panel.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/sound/s_sound_manager.h"
 #include "screens_fixture.h"
 
@@ -73,19 +73,24 @@ TEST_F(ScreensTest, SettingsSwitchSoundAndVibrationAndAreSaved) {
   EXPECT_TRUE(Visible("on", s));
 
   auto* once = sinkhole::SSoundManager::Instance()->OnceAudioSource();
-  const bool device = engine::AudioDevice::Available();
+  // What was asked of the mixer at a volume one hears.
+  const auto heard = [this](size_t from) {
+    int n = 0;
+    for (const auto& r : sound->Since(from)) n += r.clip == "AudioClip/btn" && r.volume > 0;
+    return n;
+  };
+  size_t asked = sound->played.size();
   ASSERT_TRUE(Tap("Btn_Sound", s));
   EXPECT_FALSE(CommonData::UserData.IsSound);
-  EXPECT_EQ(once->volume(), 0);  // its own click is not heard
+  EXPECT_EQ(once->volume(), 0);
+  EXPECT_EQ(heard(asked), 0);  // its own click is not heard
   EXPECT_FALSE(s->TrSound->child(0)->activeSelf());
   EXPECT_TRUE(s->TrSound->child(1)->activeSelf());
-  const int playing = engine::AudioDevice::PlayingCount();
+  asked = sound->played.size();
   ASSERT_TRUE(Tap("Btn_Sound", s));
   EXPECT_TRUE(CommonData::UserData.IsSound);
   EXPECT_EQ(once->volume(), 1);
-  if (device) {
-    EXPECT_GT(engine::AudioDevice::PlayingCount(), playing);  // the click is heard
-  }
+  EXPECT_EQ(heard(asked), 1);  // the click is heard
 
   log.Clear();
   ASSERT_TRUE(Tap("Btn_Shake", s));  // off: no vibration

@@ -14,7 +14,7 @@
 #include "engine/platform/random.h"
 #include "framework/core/log.h"
 #include "framework/core/log_capture.h"
-#include "game/game_components.h"
+#include "game/flow/game_components.h"
 #include "game/world/base_role.h"
 #include "game/world/npc_spawner.h"
 #include "support/temp_assets.h"

@@ -25,32 +25,104 @@ class Rivals : public ArenaTest {
   }
 };
 
-// Only a rival that could swallow the best one goes after it: a smaller one
-// would only run into its opening.
-TEST_F(Rivals, WhileThePlayerLeadsTheOthersThatOutgrowItHuntTheBestRival) {
+// While the player leads, the rivals help the best of them catch up: one
+// that has outgrown it hunts it; a smaller one goes for the buildings round
+// it (the kiosk, not the twin block beside itself), where the best rival's
+// hunting feeds on it. Not in the opening of a match, and not once the
+// player no longer leads.
+TEST_F(Rivals, WhileThePlayerLeadsTheRivalsHelpTheBestOneCatchUp) {
+  enum class Does { HuntsBest, GoesToBest, OwnWay };
   struct Case {
     int player, best, otherLevel;
-    bool hunted;
-  } cases[] = {{50, 40, 3, true}, {40, 50, 3, false}, {50, 40, 1, false}};
+    float played;
+    Does does;
+  } cases[] = {
+      {50, 40, 6, Robot::HuntFromSecond, Does::HuntsBest},
+      {50, 40, 3, Robot::HuntFromSecond, Does::GoesToBest},
+      {40, 50, 3, Robot::HuntFromSecond, Does::OwnWay},
+      {50, 40, 3, Robot::HuntFromSecond - 1, Does::OwnWay},
+  };
   for (const Case& c : cases) {
-    sinkhole::Player* p = LoadPlayer({0, 0, 0}, "Me");
-    Robot* best = LoadRobot({90, 0, 90}, "Best");
-    Robot* other = LoadRobot({-90, 0, -90}, "Other");
+    sinkhole::Player* p = LoadPlayer({0, 0, -90}, "Me");
+    Robot* best = LoadRobot({10, 0, 40}, "Best");      // 30 from the kiosk
+    Robot* other = LoadRobot({-40, 0, -36}, "Other");  // 4 from the twin block
+    GrowTo(*best, 5);
     GrowTo(*other, c.otherLevel);
     p->Score = c.player;
     best->Score = c.best;
     other->Score = 20;
+    other->PlayedSeconds = c.played;
+    other->CouldEateBuildings = sinkhole::SceneTools::GetCouldEateBuilding(other->HoleRadius);
+    Robot::LockList.clear();
     PlayerPool::GetSortPlayers();
     other->SetAction();
-    EXPECT_EQ(other->Target.get() == &best->object(), c.hunted)
-        << c.player << " vs " << c.best << " at level " << c.otherLevel;
-    if (c.hunted) {
-      EXPECT_FLOAT_EQ(other->ActionLimitTime, 10);
+    const std::string label = std::to_string(c.player) + " vs " + std::to_string(c.best) + " at level " +
+                              std::to_string(c.otherLevel) + " after " + std::to_string(c.played) + " s";
+    const engine::SceneObject* target = other->Target.get();
+    switch (c.does) {
+      case Does::HuntsBest:
+        EXPECT_EQ(target, &best->object()) << label;
+        EXPECT_FLOAT_EQ(other->ActionLimitTime, Robot::HuntLeaderTime) << label;
+        break;
+      case Does::GoesToBest:
+        ASSERT_TRUE(target) << label;
+        EXPECT_EQ(target->name(), "Kiosk") << label;
+        EXPECT_FLOAT_EQ(other->ActionLimitTime, Robot::BuildingTime) << label;
+        break;
+      case Does::OwnWay:
+        EXPECT_NE(target, &best->object()) << label;
+        ASSERT_TRUE(target) << label;
+        EXPECT_EQ(target->name(), "TwinBlock") << label;
+        break;
     }
     // The best rival itself never hunts itself.
+    best->PlayedSeconds = c.played;
     best->SetAction();
     EXPECT_NE(best->Target.get(), &best->object());
     PlayerPool::Clear();
+    Frames(1);
+  }
+}
+
+// The opening of a match belongs to the city: a smaller hole in reach is no
+// rival's prey before HuntFromSecond of play.
+TEST_F(Rivals, NoRivalHuntsInTheOpeningOfAMatch) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* hunter = LoadRobot({0, 0, 0}, "Hunter");
+  Robot* prey = LoadRobot({5, 0, 0}, "Prey");
+  GrowTo(*hunter, 3);
+  for (float played : {0.0f, Robot::HuntFromSecond - 0.5f, Robot::HuntFromSecond}) {
+    hunter->PlayedSeconds = played;
+    EXPECT_EQ(hunter->GetNearestPlayer() == &prey->object(), played >= Robot::HuntFromSecond) << played;
+  }
+  // Its clock runs with the game, and only then.
+  hunter->PlayedSeconds = 0;
+  Frames(30);
+  EXPECT_FLOAT_EQ(hunter->PlayedSeconds, 0);
+  CommonData::GameStart = true;
+  Frames(30);
+  EXPECT_NEAR(hunter->PlayedSeconds, 0.5f, 1e-3f);
+}
+
+// A building a larger hole is about to take lies in its way: a smaller
+// rival going for it would only ride into that opening.
+TEST_F(Rivals, ARivalLeavesALargerHolesBuildingsAlone) {
+  LoadPlayer({100, 0, 100}, "Me");
+  Robot* small = LoadRobot({-40, 0, -34}, "Small");  // 6 from the twin block
+  GrowTo(*small, 3);
+  small->CouldEateBuildings = sinkhole::SceneTools::GetCouldEateBuilding(small->HoleRadius);
+  struct Case {
+    int largeLevel;
+    const char* target;
+  } cases[] = {{3, "TwinBlock"}, {5, "Walker"}};  // an equal hole is in nobody's way
+  for (const Case& c : cases) {
+    Robot* large = LoadRobot({-44, 0, -40}, "Large");  // 4 from the twin block
+    GrowTo(*large, c.largeLevel);
+    Robot::LockList.clear();
+    const engine::SceneObject* target = small->GetNearestBuilding();
+    ASSERT_TRUE(target) << c.largeLevel;
+    EXPECT_EQ(target->name(), c.target) << "beside a level-" << c.largeLevel << " hole";
+    large->object().Destroy();
     Frames(1);
   }
 }
@@ -60,6 +132,7 @@ TEST_F(Rivals, ARollOfThirtyOrMoreNeverHuntsTheHoleItFound) {
   Robot* hunter = LoadRobot({40, 0, 35}, "Hunter");  // near the kiosk
   Robot* prey = LoadRobot({45, 0, 35}, "Prey");
   GrowTo(*hunter, 3);
+  hunter->PlayedSeconds = Robot::HuntFromSecond;
   int hunts = 0, others = 0;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     engine::Random::Seed(seed);
@@ -89,6 +162,7 @@ TEST_F(Rivals, AHoleThatHasJustComeBackIsNotHunted) {
   Robot* hunter = LoadRobot({0, 0, 0}, "Hunter");
   Robot* prey = LoadRobot({5, 0, 0}, "Prey");
   GrowTo(*hunter, 3);
+  hunter->PlayedSeconds = Robot::HuntFromSecond;
   struct Case {
     float reviveTime;
     bool hunted;

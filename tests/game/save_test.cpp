@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/data_folder.h"
@@ -17,6 +17,7 @@
 #include "framework/core/log.h"
 #include "game/flow/game_start.h"
 #include "game_fixture.h"
+#include "support/another_user.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class Save : public GameTest {
     sink = engine::AddLogSink([this](engine::LogSeverity s, std::string_view line) {
       if (s == engine::LogSeverity::Warning) warnings.emplace_back(line);
     });
-    engine::SetNoticeHandler([this](const std::string& text) { told.push_back(text); });
+    engine::SetNoticeHandler([this](const engine::Notice& n) { told.push_back(n.Line()); });
   }
   void TearDown() override {
     engine::SetNoticeHandler(nullptr);
@@ -93,35 +94,58 @@ TEST_F(Save, FirstStartCreatesAnEmptyFileThenTheDefaultRecord) {
   EXPECT_TRUE(told.empty());
 }
 
-// Each field stands on its own: one that cannot be used is repaired and the
-// rest of the record kept; the save as it was is kept aside before the first
-// write, and a whole-valued number is no fault at all.
-TEST_F(Save, EachFieldIsRepairedOnItsOwnAndTheOriginalKept) {
+// Each field stands on its own and is read as the value nearest what it
+// holds; the rest of the record is kept. A save not written as the game
+// writes it is kept aside before the first write; the player is told in the
+// window only when a field could not be read at all.
+TEST_F(Save, EachFieldIsReadAsNearAsItCanBeAndTheOriginalKept) {
+  const std::vector<int> owned{101, 102, 103, 104, 105, 106};
   struct Case {
-    const char* text;
+    std::string text;
     int level, coin, skin;
     std::vector<int> skins;
-    bool repaired;
+    bool repaired, told;
   } cases[] = {
-      {R"({"Coin":250})", 1, 250, 101, {101, 102, 103, 104, 105, 106}, false},
-      {R"({"Level":40.0,"Coin":250.0,"SkinList":[101,2e1],"CurSkinId":20})", 40, 250, 20, {101, 20}, false},
+      {R"({"Coin":250})", 1, 250, 101, owned, false, false},
+      {R"({"Level":40.0,"Coin":250.0,"SkinList":[101,2e1],"CurSkinId":20})",
+       40,
+       250,
+       20,
+       {101, 20},
+       false,
+       false},
+      {R"({"Level":"40","Coin":"250","SkinList":[101,"20"],"CurSkinId":"20"})",
+       40,
+       250,
+       20,
+       {101, 20},
+       true,
+       false},
+      {R"({"Level":40.5,"Coin":2000.4})", 41, 2000, 101, owned, true, false},
+      {R"({"Level":"2000","Coin":2000.5})", UserData::kMaxLevel, 2001, 101, owned, true, false},
+      {R"({"Level":2000.5,"Coin":1e400})", UserData::kMaxLevel, UserData::kMaxCoin, 101, owned, true, false},
+      {R"({"Level":40,"Coin":-1e400})", 40, 0, 101, owned, true, false},
+      {"{\"Level\":40,\"RoleName\":\"Pl\xffyer\"}", 40, 0, 101, owned, true, false},
+      {R"({"Level":40,"RoleName":"\ud800 and \udc00"})", 40, 0, 101, owned, true, false},
+      {R"({"Level":40,"Coin":10,"Level":3})", 40, 10, 101, owned, true, false},  // the progress that was made
+      {R"({"Coin":"lots","Coin":50,"IsSound":[],"IsSound":false})", 1, 50, 101, owned, true, false},
+      {R"({"SkinList":[101,20],"CurSkinId":22,"SkinList":[101,22]})", 1, 0, 22, {101, 20, 22}, true, false},
       {R"({"Level":40.5,"Coin":"lots","SkinList":[101,20,"x",3.5,22],"CurSkinId":22})",
-       1,
+       41,
        0,
        22,
        {101, 20, 22},
+       true,
        true},
-      {R"({"SkinList":[101,102,"x",20],"CurSkinId":20,"Coin":9})", 1, 9, 20, {101, 102, 20}, true},
-      {R"({"CurSkinId":30,"SkinList":[101,102]})", 1, 0, 101, {101, 102}, true},        // worn but not owned
-      {R"({"CurSkinId":999,"SkinList":[999,102]})", 1, 0, 101, {101, 999, 102}, true},  // no such skin
-      {R"({"Level":2147483647,"Coin":2147483647})", UserData::kMaxLevel, UserData::kMaxCoin, 101, {}, true},
-      {R"({"Level":-4,"Coin":-250})", 1, 0, 101, {}, true},
-      {R"({"Level":1e300,"Coin":18446744073709551615})",
-       UserData::kMaxLevel,
-       UserData::kMaxCoin,
-       101,
-       {},
-       true},
+      {R"({"SkinList":[101,102,"x",20],"CurSkinId":20,"Coin":9})", 1, 9, 20, {101, 102, 20}, true, true},
+      {R"({"Level":[40],"Coin":9})", 1, 9, 101, owned, true, true},
+      {R"({"CurSkinId":30,"SkinList":[101,102]})", 1, 0, 101, {101, 102}, true, false},  // worn, not owned
+      {R"({"CurSkinId":999,"SkinList":[999,102]})", 1, 0, 101, {101, 999, 102}, true, false},  // no such skin
+      {R"({"Level":2147483647,"Coin":2147483647})", UserData::kMaxLevel, UserData::kMaxCoin, 101, owned, true,
+       false},
+      {R"({"Level":-4,"Coin":-250})", 1, 0, 101, owned, true, false},
+      {R"({"Level":1e300,"Coin":18446744073709551615})", UserData::kMaxLevel, UserData::kMaxCoin, 101, owned,
+       true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -131,28 +155,45 @@ TEST_F(Save, EachFieldIsRepairedOnItsOwnAndTheOriginalKept) {
     EXPECT_EQ(d.Level, c.level);
     EXPECT_EQ(d.Coin, c.coin);
     EXPECT_EQ(d.CurSkinId, c.skin);
-    if (!c.skins.empty()) {
-      EXPECT_EQ(d.SkinList, c.skins);
-    }
-    EXPECT_EQ(Copy(1), c.repaired ? c.text : "<missing>");
+    EXPECT_EQ(d.SkinList, c.skins);
+    EXPECT_EQ(Copy(1), c.text);
     EXPECT_EQ(Warned("could not be used as they stood"), c.repaired ? 1 : 0);
-    EXPECT_TRUE(told.empty());  // the progress is kept: nothing to alarm the player with
+    EXPECT_EQ(Warned("is kept as " + SavePath() + ".bad.1"), 1);
+    ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_NE(told[0].find("The save as it was is kept as " + SavePath() + ".bad.1"), std::string::npos);
+    }
     Tick();
     EXPECT_EQ(UserData::FromJson(File()), d);
     fs::remove(SavePath() + ".bad.1");
     warnings.clear();
+    told.clear();
   }
+  // A save as the game writes it is no fault at all.
+  WriteSave(kDefaultRecord);
+  Restart();
+  EXPECT_EQ(Copy(1), "<missing>");
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Save, UnreadableCharactersAreReplacedAndTheRestOfTheNameKept) {
+  WriteSave("{\"RoleName\":\"Pl\xffyer \\ud800\\u00e9\",\"Level\":40}");
+  Boot();
+  EXPECT_EQ(CommonData::UserData.RoleName, "Pl\xEF\xBF\xBDyer \xEF\xBF\xBD\xC3\xA9");
+  EXPECT_EQ(CommonData::UserData.Level, 40);
+  EXPECT_EQ(Warned("RoleName held characters that cannot be read"), 1);
 }
 
 TEST_F(Save, TheSettingsAndCountsAreRepairedToo) {
-  WriteSave(R"({"IsSound":0,"IsShake":false,"PlayCount":2147483647,"RoleName":7})");
+  WriteSave(R"({"IsSound":"loud","IsShake":0,"PlayCount":2147483647,"RoleName":7})");
   Boot();
   const UserData& d = CommonData::UserData;
-  EXPECT_TRUE(d.IsSound);
-  EXPECT_FALSE(d.IsShake);
+  EXPECT_TRUE(d.IsSound);                           // nothing to read: the default
+  EXPECT_FALSE(d.IsShake);                          // 0 is nearest to false
   EXPECT_EQ(d.PlayCount, UserData::kMaxPlayCount);  // room for a session's results
-  EXPECT_EQ(d.RoleName, "Player");
+  EXPECT_EQ(d.RoleName, "7");
   EXPECT_NE(Copy(1), "<missing>");
+  EXPECT_TRUE(told.empty());  // settings are no progress
 }
 
 // Whatever makes a save unusable, it is never overwritten: it is kept under
@@ -209,6 +250,16 @@ TEST_F(Save, AFolderThatCannotTakeTheSaveIsReportedOnceAndLeftAlone) {
        },
        "cannot be created (Not a directory)",
        [&] { return engine::ReadText((base / "file").string()) == "mine"; }},
+      {"a name too long",
+       [&] { engine::DataFolder::Set((base / std::string(300, 'n') / "sinkhole").string()); },
+       "cannot be created (File name too long)", [] { return true; }},
+      {"a loop of links",
+       [&] {
+         fs::create_symlink(base / "loop", base / "loop");
+         engine::DataFolder::Set((base / "loop" / "sinkhole").string());
+       },
+       "cannot be created (Too many levels of symbolic links)",
+       [&] { return fs::is_symlink(base / "loop"); }},
       {"the save is a folder",
        [&] {
          fs::create_directories(base / "d" / LocalDataMgr::kFileName / "keep");
@@ -220,6 +271,7 @@ TEST_F(Save, AFolderThatCannotTakeTheSaveIsReportedOnceAndLeftAlone) {
     SCOPED_TRACE(c.name);
     fs::remove_all(base / "file");
     fs::remove_all(base / "d");
+    fs::remove(base / "loop");
     c.make();
     Restart();
     for (int i = 0; i < 3; ++i) Tick();  // the game plays on
@@ -235,49 +287,85 @@ TEST_F(Save, AFolderThatCannotTakeTheSaveIsReportedOnceAndLeftAlone) {
   }
 }
 
-// A write that fails at the tick (here its temporary file is in the way) is
-// told once, tried again every second, and its recovery noted once.
-TEST_F(Save, AFailingWriteIsToldOnceAndRetried) {
-  WriteSave(R"({"Coin":5})");
+// Files of this process may grow no larger than a few bytes while it
+// lives, as on a disk that is full.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    const rlimit full{16, old_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldSignal_ = SIG_DFL;
+};
+
+// A write that fails at the tick is told, tried again every second, and its
+// recovery noted; when it fails again later, the player is told again.
+TEST_F(Save, AFailingWriteIsToldEachTimeSavingStops) {
+  UserData five;
+  five.Coin = 5;
+  WriteSave(five.ToJson());
   Boot();
-  fs::create_directories(SavePath() + ".tmp/x");
-  CommonData::UserData.Coin = 6;
-  for (int i = 0; i < 3; ++i) Tick();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("writing " + SavePath() + " failed (Is a directory)"), std::string::npos) << told[0];
-  EXPECT_EQ(File(), R"({"Coin":5})");
-  fs::remove_all(SavePath() + ".tmp");
-  Tick();
-  Tick();
-  EXPECT_EQ(UserData::FromJson(File())->Coin, 6);
-  EXPECT_EQ(Warned("progress is saved again"), 1);
-  EXPECT_EQ(told.size(), 1u);
+  for (int coins = 6; coins <= 7; ++coins) {
+    SCOPED_TRACE(coins);
+    {
+      const FullDisk full;
+      CommonData::UserData.Coin = coins;
+      for (int i = 0; i < 3; ++i) Tick();
+    }
+    ASSERT_EQ(told.size(), static_cast<size_t>(coins - 5));
+    EXPECT_NE(told.back().find("Writing " + SavePath() + " failed (File too large)"), std::string::npos)
+        << told.back();
+    EXPECT_EQ(UserData::FromJson(File())->Coin, coins - 1);
+    Tick();
+    EXPECT_EQ(UserData::FromJson(File())->Coin, coins);
+    EXPECT_EQ(Warned("progress is saved again"), coins - 5);
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{LocalDataMgr::kFileName});  // no temporary file left behind
 }
 
-// Runs `body` in a child process as a user without rights to the test's
-// files (root bypasses permissions); the child's failures come back as text.
-std::string AsAnotherUser(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    std::string failure;
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) failure = "cannot drop rights";
-    if (failure.empty()) failure = body();
-    const ssize_t written = write(fds[1], failure.data(), failure.size());
-    _exit(written == static_cast<ssize_t>(failure.size()) ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string failure;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-    failure.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failure += " (the child did not end cleanly)";
-  return failure;
+// A link planted where a write might put its temporary file is not written
+// through; a link at the save's own name is replaced, not its target.
+TEST_F(Save, ASaveIsNeverWrittenThroughALink) {
+  const std::string victim = (dataDir / "victim").string();
+  ASSERT_TRUE(engine::WriteText(victim, "mine"));
+  fs::create_symlink(victim, SavePath() + ".tmp");
+  Boot();
+  CommonData::UserData.Coin = 5;
+  Tick();
+  fs::remove(SavePath());
+  fs::create_symlink(victim, SavePath());
+  Tick();
+  EXPECT_EQ(engine::ReadText(victim), "mine");
+  EXPECT_FALSE(fs::is_symlink(SavePath()));
+  EXPECT_EQ(UserData::FromJson(File())->Coin, 5);
+}
+
+// A copy kept aside is never overwritten, whatever numbers the copies
+// there have reached: the save is then left as it is, and not saved over.
+TEST_F(Save, AKeptCopyIsNeverOverwritten) {
+  const std::string last = SavePath() + ".bad.18446744073709551615";
+  ASSERT_TRUE(engine::WriteText(last, "the last copy"));
+  ASSERT_TRUE(engine::WriteText(SavePath() + ".bad.0", "copy 0"));
+  WriteSave("{broken");
+  Boot();
+  for (int i = 0; i < 2; ++i) Tick();
+  EXPECT_EQ(engine::ReadText(last), "the last copy");
+  EXPECT_EQ(Copy(0), "copy 0");
+  EXPECT_EQ(File(), "{broken");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Your progress cannot be saved"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("no copy number is left"), std::string::npos) << told[0];
 }
 
 // A save the game may not read: kept aside where the folder allows it; where
@@ -294,7 +382,7 @@ TEST_F(Save, ASaveThatCannotBeOpenedIsNeverOverwritten) {
     WriteSave(R"({"Coin":1500,"Level":12})");
     chmod(SavePath().c_str(), 0);
     chmod(dataDir.c_str(), c.folderMode);
-    const std::string failure = AsAnotherUser([&]() -> std::string {
+    const std::string failure = testing_support::AsAnotherUser([&]() -> std::string {
       world = std::make_unique<engine::World>();
       sinkhole::BootGame(*world);
       for (int i = 0; i < 10; ++i) Frames(1);
@@ -336,7 +424,7 @@ TEST_F(Save, ChangesWithinASecondAreStoredTogetherAndInOrder) {
 }
 
 TEST_F(Save, FlushWritesAtOnceAndReadOnlyRunsLeaveTheFileAlone) {
-  WriteSave(R"({"Coin":5})");
+  WriteSave(kDefaultRecord);
   Boot();
   CommonData::UserData.Coin = 77;
   sinkhole::ShutdownGame();
@@ -378,23 +466,30 @@ TEST(SaveAtomicity, KilledMidWriteLeavesAWholeRecord) {
   const std::string path = dir + "/LocalDataMgr.json";
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
+    int written[2];
+    ASSERT_EQ(pipe(written), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(written[0]);
       UserData d;
       for (int i = 0;; ++i) {
         d.Coin = i;
         d.RoleName = std::string(static_cast<size_t>(i % 4000), 'x');  // records of many lengths
         engine::WriteTextAtomic(path, d.ToJson());
+        if (write(written[1], "w", 1) != 1) _exit(1);  // one more write done
       }
     }
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
+    close(written[1]);
+    // Killed while it writes on, some writes in: wherever the kill lands.
+    const int writes = std::uniform_int_distribution<int>(1, 20)(rng);
+    char done = 0;
+    for (int i = 0; i < writes; ++i) ASSERT_EQ(read(written[0], &done, 1), 1);
     kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child, nullptr, 0);
+    close(written[0]);
     const auto text = engine::ReadText(path);
-    if (!text) continue;  // killed before its first rename
+    ASSERT_TRUE(text) << "round " << round;
     ASSERT_TRUE(UserData::FromJson(*text).has_value()) << "round " << round << ": " << text->substr(0, 80);
   }
   std::filesystem::remove_all(dir);

@@ -21,6 +21,7 @@
 #include "game/screens/ui_gk_play_panel.h"
 #include "game/screens/ui_gk_resurrect_panel.h"
 #include "game/screens/ui_menu_panel.h"
+#include "game/screens/ui_notice_panel.h"
 #include "game/screens/ui_result_panel.h"
 #include "game/screens/ui_setting_panel.h"
 #include "game/skins/ui_new_skin_panel.h"
@@ -158,8 +159,6 @@ class ScreensTest : public GameTest {
     GameTest::TearDown();
     ResetServices();
     engine::Language::Override("");
-    // The device caches every clip the screens played; closing it frees them.
-    engine::AudioDevice::Shutdown();
   }
 
   static void ResetServices() {

@@ -2,8 +2,8 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_util.h"
-#include "game/skins/skin_effect.h"
+#include "game/holes/skin_effect.h"
+#include "game/widgets/screen_util.h"
 #include "presentation/effects/gradient_disappeared.h"
 #include "screens_fixture.h"
 #include "support/world_fixture.h"

@@ -1,26 +1,28 @@
 #include "engine/assets/resource_store.h"
 #include "engine/audio/audio.h"
 #include "presentation/sound/s_sound_manager.h"
+#include "support/recording_mixer.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 using sinkhole::SSoundManager;
 
+// The sound as the game asks for it: sounds play until the test ends them.
 class Sound : public testing_support::WorldTest {
  public:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sound = testing_support::RecordingMixer::Install();
     WorldTest::SetUp();
-    if (!engine::AudioDevice::Available()) GTEST_SKIP() << "no sound device, not even the dummy one";
   }
   void TearDown() override {
     WorldTest::TearDown();
-    engine::AudioDevice::Shutdown();
+    testing_support::RecordingMixer::Uninstall();
   }
   static sinkhole::Clip Load(const char* path) {
     return std::dynamic_pointer_cast<const engine::AudioClipAsset>(engine::ResourceStore::Load(path));
   }
+  std::shared_ptr<testing_support::RecordingMixer> sound;
 };
 
 TEST_F(Sound, ThreeChannelsMutedByVolumeOnly) {
@@ -54,6 +56,9 @@ TEST_F(Sound, OneShotsOverlapAndAMissingClipPlaysNothing) {
   SSoundManager::PlayOnce(Load("AudioClip/coin"));
   SSoundManager::PlayOnce(Load("AudioClip/btn"), 0.5f);
   EXPECT_EQ(engine::AudioDevice::PlayingCount(), before + 2);  // the second did not cut the first off
+  ASSERT_EQ(sound->played.size(), 2u);
+  EXPECT_EQ(sound->played[1].clip, "AudioClip/btn");
+  EXPECT_FLOAT_EQ(sound->played[1].volume, 0.5f);
   EXPECT_EQ(SSoundManager::PlayLoop(nullptr), m->LoopAudioSourc());
   EXPECT_FALSE(m->LoopAudioSourc()->isPlaying());
 }
@@ -64,7 +69,7 @@ namespace {
 
 TEST_F(Sound, AnEffectKeepsItsOwnShareOfTheVolumeThroughMuting) {
   SSoundManager* m = SSoundManager::Instance();
-  SSoundManager::PlayOnce(Load("AudioClip/bgm"), 0.5f);  // long enough to still play below
+  SSoundManager::PlayOnce(Load("AudioClip/coin"), 0.5f);
   engine::AudioSource* once = m->OnceAudioSource();
   EXPECT_NEAR(once->ChannelVolumeForTesting(0), 0.5f, 0.01f);
   SSoundManager::AllSoundActive(false);
@@ -75,8 +80,8 @@ TEST_F(Sound, AnEffectKeepsItsOwnShareOfTheVolumeThroughMuting) {
 
 }  // namespace
 
-#include "game/flow/common_data.h"
 #include "game/level/gk_player.h"
+#include "game/state/common_data.h"
 #include "presentation/sound/swallow_pop.h"
 
 namespace {
@@ -125,6 +130,28 @@ TEST_F(Sound, ASwallowedBlockPopsOnTheEffectsChannelAndNotWhenSoundIsOff) {
   Frames(1);
   hole->AddScore(1);
   EXPECT_EQ(engine::AudioDevice::PlayingCount(), muted + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The system's device through SDL's dummy driver: what the mixer answers at
+// once, whatever its clock does after.
+TEST(SdlMixer, PlaysAClipFromItsBytesAtTheVolumeAsked) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::unique_ptr<engine::Mixer> mixer = engine::OpenSdlMixer();
+  if (!mixer) GTEST_SKIP() << "no sound device, not even the dummy one";
+  const auto clip =
+      std::dynamic_pointer_cast<const engine::AudioClipAsset>(engine::ResourceStore::Load("AudioClip/bgm"));
+  ASSERT_TRUE(clip);
+  const int channel = mixer->Play(*clip, true, 0.5f);
+  ASSERT_GE(channel, 0);
+  EXPECT_NEAR(mixer->Volume(channel), 0.5f, 0.01f);
+  mixer->SetVolume(channel, 0.25f);
+  EXPECT_NEAR(mixer->Volume(channel), 0.25f, 0.01f);
+  mixer->Halt(channel);
+  EXPECT_FALSE(mixer->Playing(channel));
 }
 
 }  // namespace

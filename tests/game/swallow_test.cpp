@@ -2,8 +2,13 @@
 #include <vector>
 
 #include "arena_fixture.h"
+#include "engine/nav/nav_components.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/holes/role_trigger.h"
+#include "game/state/layer_mgr.h"
+#include "game/world/base_role.h"
+#include "game/world/npc_spawner.h"
 
 namespace {
 
@@ -162,6 +167,60 @@ TEST_F(Swallow, DrivingOverSmallThingsSwallowsThemForPoints) {
   EXPECT_FALSE(Building("Walker")->object().activeSelf());
   EXPECT_EQ(r->Score, 1);
   EXPECT_TRUE(Building("Tower")->object().activeSelf());
+}
+
+// A walker on its way falls in as a standing person does: the pull takes it
+// off its legs (it walks no more, so the two never pull it different ways),
+// it drops into the pit and scores, and its spawner sends it out again.
+TEST_F(Swallow, AWalkerIsPulledOffItsLegsScoresAndIsSentOutAgain) {
+  BootWithTestCity();
+  city->AddComponent<engine::NavMeshSurface>()->size = {250, 250};
+  auto* pavement = engine::SceneObject::Create("Pavement", city.get())->AddComponent<engine::NavArea>();
+  pavement->area = 1;  // walkers keep to the pavements
+  pavement->size = {250, 250};
+  engine::SceneObject* home = engine::SceneObject::Create("Spawner", city.get());
+  home->transform().SetPosition({0, 0, -80});
+  auto* spawner = home->AddComponent<sinkhole::NpcSpawner>();
+  Frames(2);
+  ASSERT_EQ(spawner->NpcList.size(), 1u);
+  sinkhole::NPC* walker = spawner->NpcList[0].get();
+  BaseBuilding* body = walker->object().GetComponent<BaseBuilding>();
+  ASSERT_TRUE(body) << "a walker is swallowable";
+  EXPECT_EQ(body->Score, 1);
+  Frames(60);
+  const engine::Vec3 walking = walker->transform().position();
+  ASSERT_GT(glm::distance(walking, engine::Vec3(0, 0, -80)), 1.0f) << "it walks";
+  EXPECT_FALSE(walker->Caught());
+
+  CommonData::GameStart = true;
+  sinkhole::Player* h = LoadPlayer({walking.x, 0, walking.z});
+  engine::Vec3 caughtAt(0);
+  float drift = 0;
+  for (int frame = 0; frame < 3 * 60 && walker->object().activeSelf(); ++frame) {
+    Frames(1);
+    if (!walker->Caught() || !walker->object().activeSelf()) continue;
+    const engine::Vec3 p = walker->transform().position();
+    if (caughtAt == engine::Vec3(0)) caughtAt = p;
+    drift = std::max(drift, glm::distance(glm::vec2(p.x, p.z), glm::vec2(caughtAt.x, caughtAt.z)));
+  }
+  EXPECT_NE(caughtAt, engine::Vec3(0)) << "the pull never took it";
+  EXPECT_FALSE(walker->object().activeSelf()) << "still not in after 3 s";
+  EXPECT_LT(drift, 0.5f) << "it kept walking while it fell";
+  EXPECT_EQ(h->Score, 1);
+
+  // Its spawner sends it out again, upright on its legs and free to be swallowed.
+  h->transform().SetPosition({100, 0, 100});
+  Frames(186);
+  ASSERT_TRUE(walker->object().activeSelf());
+  EXPECT_FALSE(walker->Caught());
+  EXPECT_EQ(walker->object().layer(), sinkhole::LayerMgr::Building);
+  EXPECT_FALSE(body->Hole);
+  EXPECT_LT(glm::length(glm::eulerAngles(walker->transform().rotation())), 1e-3f);
+  const auto& listed = sinkhole::SceneTools::Buildings;
+  EXPECT_NE(std::find(listed.begin(), listed.end(), engine::Ref<BaseBuilding>(body)), listed.end());
+  const engine::Vec3 out = walker->transform().position();
+  Frames(60);
+  EXPECT_GT(glm::distance(walker->transform().position(), out), 1.0f) << "walking again";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,15 @@
 #include "framework/core/scene_extend.h"
 #include "game/arena/arena_bot.h"
 #include "game/arena/arena_director.h"
-#include "game/arena/arena_run.h"
 #include "game/holes/follow_camera.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
 #include "game/holes/robot.h"
-#include "game/screens/screen_util.h"
+#include "game/match/arena_run.h"
 #include "game/screens/ui_arena_play_panel.h"
 #include "game/screens/ui_arena_result_panel.h"
 #include "game/screens_fixture.h"
+#include "game/widgets/screen_util.h"
 #include "game/world/scene_tools.h"
 #include "game_render/drawn_game.h"
 
@@ -77,7 +78,7 @@ class ArenaRenderTest : public game_render_test::Drawn<testing_support::ScreensT
     struct Place {
       engine::Vec2 screen;  // pixels, origin bottom left
       int level;
-    } places[] = {{{170, 800}, 6}, {{560, 820}, 3}, {{560, 400}, 2}, {{150, 420}, 1}};
+    } places[] = {{{250, 800}, 6}, {{560, 820}, 3}, {{560, 400}, 2}, {{250, 420}, 1}};
     // Four rivals still in play, the most grown for the largest part (a level only grows).
     std::vector<BaseHole*> rivals;
     for (const auto& ref : PlayerPool::PlayerBuffer) {
@@ -92,6 +93,13 @@ class ArenaRenderTest : public game_render_test::Drawn<testing_support::ScreensT
       Grow(rival, places[i].level);
       const engine::Ray ray = camera.ScreenPointToRay(places[i].screen);
       rival.transform().SetPosition(ray.GetPoint(-ray.origin.y / ray.direction.y));
+    }
+    // The others wait out of sight, round the player, so that the picture
+    // holds the staged holes and their tags alone, and arrows for the rest.
+    const engine::Vec3 centre = player().transform().position();
+    for (size_t i = 4; i < rivals.size(); ++i) {
+      const float a = 6.2831853f * static_cast<float>(i - 4) / static_cast<float>(rivals.size() - 4);
+      rivals[i]->transform().SetPosition(centre + engine::Vec3(std::sin(a), 0, std::cos(a)) * 80.0f);
     }
     leader = rivals[0];
     staged.assign(rivals.begin(), rivals.begin() + 4);
@@ -156,8 +164,9 @@ TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRank
   auto* hud = Shown<sinkhole::UiArenaPlayPanel>(vorn::PanelRoot::WinPanel());
   ASSERT_TRUE(hud);
   int arrows = 0;
-  for (engine::SceneObject* indicator : hud->TrIndicators->children()) {
-    if (!indicator->activeSelf()) continue;
+  for (const auto& pieces : hud->Marks()->drawn()) {
+    engine::SceneObject* indicator = pieces.arrow.get();
+    if (!indicator || !indicator->activeSelf() || indicator->name() != "ArenaIndicator") continue;
     auto* arrow = indicator->FindChild("Arrow")->GetComponent<engine::Image>();
     const auto c = arrow->rectTransform().GetScreenCorners();
     const int x = static_cast<int>(std::min({c[0].x, c[1].x, c[2].x, c[3].x}));
@@ -167,7 +176,7 @@ TEST_F(ArenaRenderTest, AMatchInProgressShowsTheHolesTheCrownTheArrowsAndTheRank
     const int painted = Count(img, x, y, 64, 64, [&](const Rgb& p) {
       return std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b) < 60;
     });
-    EXPECT_GT(painted, 200) << indicator->FindChild("Name")->GetComponent<engine::Text>()->text;
+    EXPECT_GT(painted, 200) << pieces.name->GetComponent<engine::Text>()->text;
     EXPECT_TRUE(x >= -8 && x <= 720 - 56 && y >= -8 && y <= 1280 - 56) << "inside the picture";
     ++arrows;
   }

@@ -21,7 +21,7 @@
 #include "framework/ui/ui_panel.h"
 #include "game/game_fixture.h"
 #include "game/holes/follow_camera.h"
-#include "game/level/level_run.h"
+#include "game/match/level_run.h"
 #include "game/screens/ui_gk_play_panel.h"
 #include "game_render/drawn_game.h"
 #include "presentation/effects/s_camera_transparent.h"

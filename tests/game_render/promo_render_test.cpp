@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scripted_pointer.h"
 #include "engine/video/video_player.h"
 #include "framework/core/scene_extend.h"
 #include "game_render/drawn_game.h"
@@ -106,6 +108,37 @@ TEST_F(PromoRenderTest, TheMenuShowsTheBannerAndPlaysTheTeaser) {
     const auto picture = icon->GetComponent<engine::RawImage>()->bitmap;
     ASSERT_NE(picture, nullptr);
     EXPECT_LT(Difference(img, *icon, *picture), 25) << item->name();
+  }
+}
+
+// A dialog over the menu dims the promotion as it dims the menu: the banner's
+// white strip and the teaser's frame lie under its backdrop, not over it.
+TEST_F(PromoRenderTest, ADialogDimsTheBannerAndTheTeaserLikeTheRest) {
+  BootToMenuWithCatalogue();
+  UiBannerPanel* banner = Shown<UiBannerPanel>(vorn::PanelRoot::PopPanel());
+  UiVideoPanel* video = Shown<UiVideoPanel>(Menu());
+  ASSERT_NE(banner, nullptr);
+  ASSERT_NE(video, nullptr);
+  const auto [bx, by, bw, bh] = BoxOf(*banner->TrBgImg);
+  // The teaser's white frame at its right edge, where neither dialog's card reaches.
+  const auto [tx, ty, tw, th] = BoxOf(*engine::ScriptedPointer::FindWidget("Btn_Url", &video->object()));
+  const int vx = tx + tw - 40, vy = ty, vw = 40, vh = th;
+  const auto white = [](const Rgb& p) { return p.luma() > 235; };
+  const engine::Bitmap plain = Draw("promo_menu_plain");
+  const float strip = MeanLuma(plain, bx, by, bw, bh);
+  ASSERT_GT(Count(plain, bx, by, bw, bh, white), bw * bh / 6);
+  ASSERT_GT(Count(plain, vx, vy, vw, vh, white), vw * vh / 6);
+  for (const char* opener : {"Btn_Setting", "Btn_Arena"}) {
+    ASSERT_TRUE(Tap(opener, Menu())) << opener;
+    Seconds(0.4);
+    const engine::Bitmap img = Draw(std::string("promo_dialog_") + opener);
+    EXPECT_LT(MeanLuma(img, bx, by, bw, bh), strip * 0.6f) << opener;
+    EXPECT_LT(Count(img, bx, by, bw, bh, white), bw * bh / 100) << opener;
+    EXPECT_LT(Count(img, vx, vy, vw, vh, white), vw * vh / 100) << opener;
+    vorn::UiPanel* dialog =
+        Menu()->GetChildPanel(std::string(opener) == "Btn_Setting" ? "UiSettingPanel" : "UiArenaModePanel");
+    ASSERT_TRUE(Tap("Btn_Close", dialog)) << opener;
+    Seconds(0.4);
   }
 }
 

@@ -19,8 +19,8 @@
 #include "game/level/gk_map_tool.h"
 #include "game/level/level_bot.h"
 #include "game/level/paizi.h"
-#include "game/screens/screen_util.h"
 #include "game/screens_fixture.h"
+#include "game/widgets/screen_util.h"
 #include "game_render/drawn_game.h"
 #include "presentation/scenes/show_fps.h"
 
@@ -242,6 +242,36 @@ TEST_F(ScreensRenderTest, Result) {
   const engine::Bitmap img = Draw("screen_result");
   ExpectBusy(img);
   EXPECT_GT(Glyphs(img, *Result()->Lab_Level), 150);
+}
+
+// What the player has to know, in the game's own box over the menu: the
+// card, its words and its particulars written in it, and the OK button.
+TEST_F(ScreensRenderTest, NoticeOverTheMenu) {
+  BootToMenu();
+  engine::SetNoticeHandler(sinkhole::UiNoticePanel::Tell);
+  engine::TellPlayer({{"", "Your progress cannot be saved. The game can still be played.", ""},
+                      "Writing " + SavePath() + " failed (No space left on device)."});
+  engine::SetNoticeHandler(nullptr);
+  Frames(2);
+  vorn::UiPanel* box = Shown<sinkhole::UiNoticePanel>(vorn::PanelRoot::TipsPanel());
+  ASSERT_NE(box, nullptr);
+  const engine::Bitmap img = Draw("screen_notice");
+  const engine::Text* words = LabelIn(box, "Lab_Words");
+  const engine::Text* detail = LabelIn(box, "Lab_Detail");
+  ASSERT_TRUE(words && detail);
+  EXPECT_GT(Glyphs(img, *words), 300);
+  EXPECT_GT(Glyphs(img, *detail), 150);
+  EXPECT_GT(Glyphs(img, *LabelIn(box, "Btn_Ok")), 100);
+  // The card is white under the words, and the menu behind it is dimmed.
+  const auto [x, y, w, h] = Box(*words);
+  EXPECT_GT(MeanLuma(img, x, y, w, h), 180);
+  EXPECT_LT(MeanLuma(img, 0, kHeight - 120, 60, 120), 120) << "the backdrop dims what lies behind";
+  // Its OK button is green.
+  const engine::SceneObject* ok = sinkhole::FindChild(box->object(), "Btn_Ok");
+  ASSERT_TRUE(ok);
+  const engine::Text* okWords = LabelIn(box, "Btn_Ok");
+  const auto [bx, by, bw, bh] = Box(*okWords);
+  EXPECT_GT(Count(img, bx, by, bw, bh, [](const Rgb& p) { return p.g > p.r + 40 && p.g > p.b + 20; }), 1000);
 }
 
 TEST_F(ScreensRenderTest, SkinShop) {

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/time/tick_clock.h"
 #include "framework/core/log.h"
 #include "framework/core/singleton.h"
 #include "framework/ui/ui_manager.h"
@@ -90,6 +91,15 @@ TEST_F(ShowFpsTest, ReadsZeroUntilTheFirstHalfSecondThenTheRateInTheTopRightCorn
   EXPECT_EQ(gui.rect, (engine::Rect{510, 10, 200, 60}));
   EXPECT_EQ(gui.color, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(gui.fontSize, 16);
+}
+
+TEST_F(ShowFpsTest, CountsThePicturesAWindowDrawsNotItsTicks) {
+  auto* fps = SceneObject::Create("Fps")->AddComponent<sinkhole::ShowFPS>();
+  engine::TickClock clock;
+  clock.Restart();
+  clock.RunFrame(*world, 0);
+  for (int i = 0; i < 40; ++i) clock.RunFrame(*world, 0.05);  // three ticks a picture
+  EXPECT_NEAR(fps->m_FPS, 20.0f, 1.0f);
 }
 
 TEST_F(ShowFpsTest, F3ShowsAndHidesTheCounter) {

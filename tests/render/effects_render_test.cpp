@@ -77,6 +77,27 @@ TEST_F(EffectsRenderTest, BlurSoftensThePicture) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Without the optional effects the blur, which only dresses the picture, is
+// left out; the grey, which tells the player something, stays, drawn from a
+// smaller picture.
+TEST_F(EffectsRenderTest, WithoutOptionalEffectsTheBlurGoesButTheGreyStays) {
+  const Scene s = Track();
+  auto* grey = s.camera->AddComponent<sinkhole::GreyShaderEffect>();
+  grey->curShader = "Effects/Grey";
+  const double sharp = Sharpness(Draw("grey_sharp"));
+  auto* blur = s.camera->AddComponent<sinkhole::GaussianBlur>();
+  blur->shader = "Effects/GaussianBlur";
+  EXPECT_LT(Sharpness(Draw("grey_blurred")), sharp * 0.7);
+  const double blurred = Sharpness(Draw("grey_blurred_again"));
+  offscreen->renderer().SetQuality({true, false});
+  const engine::Bitmap low = Draw("grey_no_optional_effects");
+  EXPECT_GT(Sharpness(low), blurred * 1.2);
+  EXPECT_LT(Sharpness(low), sharp);
+  EXPECT_LE(MaxChannelSpread(low), 3);
+  EXPECT_GT(MeanLuma(low, 0, 0, 720, 1280), 60);  // a picture, not a black screen
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(EffectsRenderTest, AmbientOcclusionDarkensWhereBlocksMeetTheGround) {
   const Scene s = Track();
   auto* ao = s.camera->AddComponent<sinkhole::ScreenSpaceAOEffect>();

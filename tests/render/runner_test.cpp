@@ -39,17 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, FitViewTest,
                                            FitCase{0, 1280, {0, 0, 0, 0}},             // minimised
                                            FitCase{1, 1, {0, 0, 1, 1}}));
 
-TEST(AdaptiveResolution, StepsDownWhenLateUpWhenEarlyAndStaysInItsRange) {
-  using engine::DesktopRunner;
-  const double budget = 1000.0 / 60;
-  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(1.0f, 25, budget, 0.6f), 0.9f);
-  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.6f, 40, budget, 0.6f), 0.6f);    // no lower than the minimum
-  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.7f, 17, budget, 0.6f), 0.7f);    // about on time: stays
-  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.7f, 9, budget, 0.6f), 0.8f);
-  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(1.0f, 5, budget, 0.6f), 1.0f);     // no higher than all
-  EXPECT_FLOAT_EQ(DesktopRunner::NextRenderScale(0.5f, 40, budget, 0.1f), 0.5f);    // the renderer's floor
-}
-
 class ScreenshotRunnerTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -127,24 +116,28 @@ class DesktopRunnerTest : public ::testing::Test {
 
 TEST_F(DesktopRunnerTest, MouseIsTheFingerInViewPixelsFromTheBottomLeftAndEscIsBack) {
   engine::DesktopRunner runner;
-  int frame = 0;
+  int tick = 0, presses = 0;
   engine::Vec2 pressedAt{-1, -1};
   bool back = false, escape = false;
-  const int64_t ran = runner.Run(world, 4, [&] {
-    ++frame;
-    if (frame == 1) {
+  // However the ticks fall into drawn frames, the press is seen by one tick.
+  const int64_t ran = runner.Run(world, 12, [&] {
+    if (++tick == 1) {
       Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
       Push(Key(SDL_KEYDOWN, SDLK_ESCAPE));
     }
-    if (frame == 2) {
-      pressedAt = world.input().pointerPosition();
-      back = world.input().KeyDown(engine::Key::Back);
-      escape = world.input().KeyDown(engine::Key::Escape);
+    const engine::Input& in = world.input();
+    if (in.pointerDown()) {
+      ++presses;
+      pressedAt = in.pointerPosition();
+      back = in.KeyDown(engine::Key::Back);
+      escape = in.KeyDown(engine::Key::Escape);
     }
     return false;
   });
   ASSERT_TRUE(runner.error().empty()) << runner.error();
-  EXPECT_EQ(ran, 4);
+  EXPECT_EQ(ran, 12);
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(world.input().pointerHeld());
   const engine::Screen& screen = world.screen();
   EXPECT_GT(screen.height, screen.width);
   EXPECT_NEAR(static_cast<float>(screen.width) / static_cast<float>(screen.height), 720.0f / 1280.0f, 0.01f);
@@ -170,7 +163,13 @@ TEST_F(DesktopRunnerTest, CloseRequestGoesToTheHandlerWhenThereIsOne) {
       return false;
     });
     EXPECT_EQ(asked, handled ? 1 : 0);
-    EXPECT_EQ(ran, handled ? 10 : 2) << "handled: " << handled;
+    if (handled) {
+      EXPECT_EQ(ran, 10);
+    } else {
+      // The quit ends the run at the end of the drawn frame that held tick 2.
+      EXPECT_GE(ran, 2);
+      EXPECT_LT(ran, 2 + engine::TickClock::kMaxTicks);
+    }
   }
 }
 

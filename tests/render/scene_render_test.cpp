@@ -1,7 +1,8 @@
 #include <set>
+#include <vector>
 
 #include "engine/platform/log.h"
-
+#include "engine/render/mesh_data.h"
 #include "render/render_fixture.h"
 #include "render/test_scene.h"
 
@@ -173,10 +174,16 @@ TEST_F(SceneRenderTest, FewerScenePixelsStillFillThePictureAndLeaveTheHudSharp) 
   EXPECT_EQ(offscreen->renderer().renderScale(), 0.5f);
 }
 
-class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<bool> {};
+struct ShadowCase {
+  bool casts;
+  bool lowQuality;  // the window's quality with no shadows
+};
 
-TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
-  const bool casts = GetParam();
+class ShadowRenderTest : public RenderTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCastsAndShadowsAreOn) {
+  const bool casts = GetParam().casts;
+  if (GetParam().lowQuality) offscreen->renderer().SetQuality({false, false});
   SceneOptions o;
   o.blocks = 0;
   o.hud = false;
@@ -187,17 +194,26 @@ TEST_P(ShadowRenderTest, PillarShadesTheGroundAwayFromTheSunOnlyWhenItCasts) {
   engine::Vec3 dir = engine::World::Current().FindFirst<engine::Light>()->transform().forward();
   const engine::Vec3 shade = engine::Vec3(0, 1.5f, 14) + dir * (1.5f / -dir.y);
   const engine::Vec3 sunny = engine::Vec3(0, 1.5f, 14) - dir * (1.5f / -dir.y);
-  const engine::Bitmap img = Draw(casts ? "shadow" : "no_shadow");
+  const engine::Bitmap img = Draw(GetParam().lowQuality ? "shadow_low_quality"
+                                  : casts               ? "shadow"
+                                                        : "no_shadow");
   const float dark = GroundLuma(img, s, {shade.x, 0, shade.z});
   const float lit = GroundLuma(img, s, {sunny.x, 0, sunny.z});
-  if (casts) {
+  EXPECT_GT(lit, 150);  // the ground is drawn, and lit
+  if (casts && !GetParam().lowQuality) {
     EXPECT_LT(dark, lit - 30);
   } else {
     EXPECT_NEAR(dark, lit, 6);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casting, ShadowRenderTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Casting, ShadowRenderTest,
+                         ::testing::Values(ShadowCase{true, false}, ShadowCase{false, false},
+                                           ShadowCase{true, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.lowQuality ? "LowQuality" : "High") +
+                                  (info.param.casts ? "Casting" : "NotCasting");
+                         });
 
 TEST_F(SceneRenderTest, EveryShaderCaseBuildsSoftShadowsFogAndTextures) {
   std::vector<std::string> errors;
@@ -231,6 +247,72 @@ TEST_F(SceneRenderTest, EveryShaderCaseBuildsSoftShadowsFogAndTextures) {
   ASSERT_LT(far.y, 1280);
   const Rgb c = At(img, static_cast<int>(far.x), 1280 - static_cast<int>(far.y));
   EXPECT_GT(std::min({c.r, c.g, c.b}), 245);
+}
+
+// Round blocks far down the road are drawn with fewer faces, in the scene
+// and in the shadow map, and look the same: the same blocks drawn with a
+// mesh that has no coarser versions give nearly the same picture.
+TEST_F(SceneRenderTest, SmallRoundBlocksCostFewerTrianglesAndKeepTheirShape) {
+  engine::MeshLibrary::Register("whole sphere", engine::MakeSphere(16, 10));
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  BuildTrackScene(o);
+  std::vector<engine::MeshRenderer*> balls;
+  for (int i = 0; i < 40; ++i) {
+    engine::MeshRenderer* r =
+        AddBox("Ball", {-4.0f + static_cast<float>(i % 8), 0.25f, 20.0f + 8.0f * (i / 8)}, engine::Vec3(0.5f),
+               Hex(0xff0000));
+    r->mesh = "sphere";
+    balls.push_back(r);
+  }
+  const auto redPixels = [](const engine::Bitmap& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) n += At(img, x, y).r > 120 && At(img, x, y).g < 60 ? 1 : 0;
+    }
+    return n;
+  };
+  const engine::Bitmap fewer = Draw("balls_fewer_faces");
+  const engine::RenderStats fewerStats = offscreen->renderer().stats();
+  for (engine::MeshRenderer* r : balls) r->mesh = "whole sphere";
+  const engine::Bitmap whole = Draw("balls_whole");
+  const engine::RenderStats& wholeStats = offscreen->renderer().stats();
+  EXPECT_LT(fewerStats.triangles, wholeStats.triangles * 2 / 3);
+  EXPECT_LT(fewerStats.shadowTriangles, wholeStats.shadowTriangles * 2 / 3);
+  const int a = redPixels(fewer), b = redPixels(whole);
+  ASSERT_GT(b, 2000);
+  EXPECT_NEAR(a, b, b * 0.02);
+}
+
+// A block floating out of sight throws its shadow into the view only along
+// the light: the one whose shadow lands on the road is drawn into the
+// shadow map and darkens the road; one whose shadow falls beside the view
+// is left out.
+TEST_F(SceneRenderTest, OnlyBlocksThatCanShadeTheViewCastShadows) {
+  SceneOptions o;
+  o.blocks = 0;
+  o.hud = false;
+  const Scene s = BuildTrackScene(o);
+  const engine::Camera* cam = s.camera->GetComponent<engine::Camera>();
+  const engine::Vec3 dir = engine::World::Current().FindFirst<engine::Light>()->transform().forward();
+  const auto above = [&](engine::Vec3 ground) { return ground - dir * (12.0f / -dir.y); };
+  const engine::Vec3 road{0, 0, 16}, beside{-14, 0, 4};
+  ASSERT_LT(cam->WorldToScreenPoint(beside).x, -20);  // the second shadow lands outside the picture
+  const int before = [&] {
+    Draw("casters_none");
+    return offscreen->renderer().stats().shadowCasters;
+  }();
+  const engine::Bitmap bare = Draw("casters_none");
+  AddBox("Cloud", above(road), engine::Vec3(2), Hex(0xffffff));
+  const engine::Bitmap shaded = Draw("casters_one");
+  EXPECT_EQ(offscreen->renderer().stats().shadowCasters, before + 1);
+  const engine::Vec3 seen = cam->WorldToScreenPoint(above(road));
+  ASSERT_TRUE(seen.x < 0 || seen.x > 720 || seen.y < 0 || seen.y > 1280);  // the cloud itself is out of sight
+  EXPECT_LT(GroundLuma(shaded, s, road), GroundLuma(bare, s, road) - 30);
+  AddBox("Far cloud", above(beside), engine::Vec3(2), Hex(0xffffff));
+  Draw("casters_beside");
+  EXPECT_EQ(offscreen->renderer().stats().shadowCasters, before + 1);
 }
 
 }  // namespace

@@ -87,17 +87,27 @@ TEST(ShaderFile, EveryShaderOfTheGameParses) {
 // points the way the face looks, which must be the way its normals look.
 class MeshShapeTest : public ::testing::TestWithParam<const char*> {};
 
+// The same for the coarser versions a round shape is drawn with when small,
+// and none of their triangles is empty (drawing one costs, shows nothing).
 TEST_P(MeshShapeTest, FacesLookTheWayTheirNormalsDo) {
-  const auto m = engine::MeshLibrary::Find(GetParam());
-  ASSERT_TRUE(m);
-  ASSERT_EQ(m->indices.size() % 3, 0u);
-  for (size_t i = 0; i < m->indices.size(); i += 3) {
-    const auto& a = m->vertices[m->indices[i]];
-    const auto& b = m->vertices[m->indices[i + 1]];
-    const auto& c = m->vertices[m->indices[i + 2]];
-    const engine::Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-    if (glm::length(face) < 1e-7f) continue;
-    EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << GetParam() << " triangle " << i / 3;
+  const auto full = engine::MeshLibrary::Find(GetParam());
+  ASSERT_TRUE(full);
+  std::vector<std::shared_ptr<const engine::MeshData>> versions{full};
+  versions.insert(versions.end(), full->coarser.begin(), full->coarser.end());
+  for (size_t v = 0; v < versions.size(); ++v) {
+    const engine::MeshData& m = *versions[v];
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    if (v > 0) {
+      EXPECT_GT(m.outlineError, versions[v - 1]->outlineError) << GetParam() << " version " << v;
+    }
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const auto& a = m.vertices[m.indices[i]];
+      const auto& b = m.vertices[m.indices[i + 1]];
+      const auto& c = m.vertices[m.indices[i + 2]];
+      const engine::Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+      ASSERT_GT(glm::length(face), 1e-7f) << GetParam() << " version " << v << " triangle " << i / 3;
+      EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << GetParam() << " triangle " << i / 3;
+    }
   }
 }
 

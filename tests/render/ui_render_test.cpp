@@ -42,6 +42,20 @@ class UiRenderTest : public RenderTest {
     return t;
   }
 
+  // A plain rectangle (x, y, w, h) in pixels from the top left.
+  engine::Image* Box(int x, int y, int w, int h, const engine::Color& color,
+                     engine::SceneObject* parent = nullptr) {
+    engine::SceneObject* o = AddUi("Img", parent ? parent : canvas, {0, 1}, {0, 0}, {float(w), float(h)});
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    rt->SetPivot({0, 1});
+    rt->SetAnchoredPosition({static_cast<float>(x), -static_cast<float>(y)});
+    auto* image = o->AddComponent<engine::Image>();
+    image->color = color;
+    return image;
+  }
+
+  const engine::RenderStats& stats() const { return offscreen->renderer().stats(); }
+
   // Pixels in the box that text lit up (x, y from the top left).
   static int Lit(const engine::Bitmap& img, int x0, int y0, int w, int h, int threshold = 100) {
     int n = 0;
@@ -231,6 +245,123 @@ TEST_F(UiRenderTest, WorldSpaceLabelReadsLeftToRight) {
     EXPECT_LT(redX / reds, 360);
     EXPECT_GT(blueX / blues, 360);
   }
+}
+
+// A screen of rows (a badge, a label on it, an icon beside it) draws in a
+// few calls: graphics that do not overlap share a call with the others of
+// their texture, and labels and plain badges share the atlas.
+TEST_F(UiRenderTest, RowsOfBadgesLabelsAndIconsDrawInAFewCalls) {
+  testing_support::TempAssets assets;
+  assets.Write("Textures/Bands.png", TwoBandPng());
+  for (int row = 0; row < 12; ++row) {
+    const int y = 100 + row * 90;
+    Box(200, y, 400, 70, {0.1f, 0.15f + 0.02f * static_cast<float>(row), 0.3f, 1});
+    Label("Row " + std::to_string(row + 1), 220, y + 5, 360, 60, 40);
+    Box(100, y, 70, 70, {1, 1, 1, 1})->sprite = "Textures/Bands";
+  }
+  const engine::Bitmap img = Draw("rows");
+  EXPECT_LE(stats().uiDrawCalls, 3);
+  for (int row = 0; row < 12; ++row) {
+    const int y = 100 + row * 90;
+    EXPECT_GT(Lit(img, 220, y + 5, 360, 60), 150) << "row " << row;
+    EXPECT_GT(At(img, 135, y + 15).r, 200) << "row " << row;  // the icon's red top
+    EXPECT_GT(At(img, 135, y + 55).b, 200) << "row " << row;  // and blue bottom
+    EXPECT_NEAR(At(img, 590, y + 35).g, 255 * (0.15f + 0.02f * static_cast<float>(row)), 3) << "row " << row;
+  }
+}
+
+// Drawing order survives the batching wherever graphics overlap.
+TEST_F(UiRenderTest, OverlappingGraphicsKeepTheirOrder) {
+  testing_support::TempAssets assets;
+  assets.Write("Textures/Bands.png", TwoBandPng());
+  Box(100, 100, 300, 300, {1, 0, 0, 1});                             // red, at the back
+  Box(200, 200, 300, 300, {1, 1, 1, 1})->sprite = "Textures/Bands";  // over it
+  Box(300, 300, 300, 300, {0, 1, 0, 1});                             // green, over both
+  Box(100, 800, 200, 200, {0, 0, 1, 1});                             // apart from them
+  const engine::Bitmap img = Draw("overlaps");
+  const Rgb red = At(img, 150, 150), band = At(img, 250, 395), green = At(img, 450, 450),
+            blue = At(img, 200, 900);
+  EXPECT_TRUE(red.r > 240 && red.g < 10 && red.b < 10);
+  EXPECT_TRUE(band.b > 240 && band.r < 10);  // the sprite's blue half lies over the red box
+  EXPECT_TRUE(green.g > 240 && green.r < 10 && green.b < 10);
+  EXPECT_TRUE(blue.b > 240 && blue.r < 10);
+  EXPECT_LE(stats().uiDrawCalls, 3);
+}
+
+TEST_F(UiRenderTest, ACanvasThatDidNotChangeWritesNoVertices) {
+  engine::Text* score = Label("1", 100, 300, 520, 80);
+  Box(100, 500, 200, 50, {0.5f, 0.5f, 0.5f, 1});
+  const int before = Lit(Draw("still_1"), 100, 300, 520, 80);
+  Draw("still_2");
+  EXPECT_EQ(stats().uiUploads, 0);
+  score->text = "8888";
+  const int after = Lit(Draw("still_3"), 100, 300, 520, 80);
+  EXPECT_EQ(stats().uiUploads, 1);
+  EXPECT_GT(after, before * 3);
+}
+
+// Copies of a label in other colours (an outline, a shadow) share its
+// picture and still show each in its colour.
+TEST_F(UiRenderTest, OneColourCopiesOfALabelShareOnePicture) {
+  for (const auto& [dx, dy] : {std::pair{-3, 0}, {3, 0}, {0, -3}, {0, 3}}) {
+    Label("SKIP", 100 + dx, 300 + dy, 300, 80, 60)->color = {0, 0, 0, 1};
+  }
+  Label("SKIP", 100, 300, 300, 80, 60);
+  Label("SKIP", 100, 600, 300, 80, 60)->color = {1, 0.1f, 0.1f, 1};
+  Box(80, 280, 340, 120, {0.5f, 0.5f, 0.5f, 1})->object().SetAsFirstSibling();
+  const engine::Bitmap img = Draw("outlined");
+  EXPECT_EQ(stats().texts, 1);
+  int white = 0, black = 0, red = 0, redWhite = 0;
+  for (int y = 280; y < 400; ++y) {
+    for (int x = 80; x < 420; ++x) {
+      const Rgb c = At(img, x, y);
+      white += std::min({c.r, c.g, c.b}) > 240 ? 1 : 0;
+      black += std::max({c.r, c.g, c.b}) < 20 ? 1 : 0;
+      const Rgb d = At(img, x, y + 300);
+      red += d.r > 240 && d.g < 40 ? 1 : 0;
+      redWhite += std::min({d.r, d.g, d.b}) > 200 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 400);
+  EXPECT_GT(black, 300);
+  EXPECT_GT(red, 400);
+  EXPECT_EQ(redWhite, 0);
+}
+
+TEST_F(UiRenderTest, WhatCannotBeSeenIsNotDrawn) {
+  Label("far away", -900, 300, 300, 80);   // off the screen
+  Box(100, 1400, 200, 200, {1, 1, 1, 1});  // below it
+  Box(100, 300, 200, 200, {1, 1, 1, 0});   // see-through
+  engine::SceneObject* mask = AddUi("Mask", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  mask->AddComponent<engine::RectMask2D>();
+  Box(0, 0, 200, 200, {1, 1, 1, 1}, mask);  // clipped to nothing
+  Box(400, 600, 100, 100, {0, 1, 0, 1});    // the one seen
+  const engine::Bitmap img = Draw("unseen");
+  EXPECT_EQ(stats().uiElements, 1);
+  EXPECT_EQ(stats().texts, 0);
+  EXPECT_GT(At(img, 450, 650).g, 240);
+  EXPECT_LT(MeanLuma(img, 100, 300, 200, 200), 20);
+}
+
+// A label scaled by a tween is drawn from pictures a size step apart, and
+// sharp at its own size once it holds still.
+TEST_F(UiRenderTest, ALabelGrowingEveryFrameKeepsFewPicturesAndEndsSharp) {
+  engine::Text* label = Label("+12", 200, 400, 300, 120, 60);
+  for (int i = 0; i <= 24; ++i) {
+    label->transform().SetLocalScale(1.0f + static_cast<float>(i) / 24.0f);
+    Draw("growing");
+  }
+  EXPECT_LE(stats().texts, 10);  // 25 sizes, about eight steps of a tenth
+  const engine::Bitmap still = Draw("grown");
+  engine::Text* fresh = Label("+12", 200, 800, 300, 120, 60);
+  fresh->transform().SetLocalScale(2.0f);
+  const engine::Bitmap both = Draw("grown_and_fresh");
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 600; ++x) {
+      ASSERT_EQ(Luma(At(both, 200 + x, 400 + y)), Luma(At(both, 200 + x, 800 + y))) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(Lit(still, 200, 400, 600, 240), 1000);
 }
 
 }  // namespace

@@ -42,39 +42,56 @@ TEST_F(LoaderTest, DownLoadHandsOverTheFinishedRequestOnce) {
   EXPECT_EQ(log.Count("[Error] "), 1);
 }
 
-TEST_F(LoaderTest, ADownloadOfOneAndAHalfSecondsIsReportedEveryHalfSecond) {
+// While the body is on its way (here the server sends its headers and then
+// nothing), a report comes every half second of game time.
+TEST_F(LoaderTest, ADownloadOnItsWayIsReportedEveryHalfSecondOfGameTime) {
+  server->Set("/video.mp4", TestHttpServer::Response{200, std::string(1000, 'v'), 0, true});
+  std::vector<int64_t> reportedAt;  // frames
+  vorn::SWWWLoader::RepeateCallBackDownLoad(server->url() + "video.mp4", 0.5f,
+                                            [&](const engine::WebRequest& r) {
+                                              EXPECT_FALSE(r.IsDone());
+                                              EXPECT_LT(r.progress(), 1);
+                                              reportedAt.push_back(world->time().frameCount);
+                                            });
+  Frames(100);
+  ASSERT_EQ(reportedAt.size(), 4u);
+  for (size_t i = 1; i < reportedAt.size(); ++i) EXPECT_EQ(reportedAt[i] - reportedAt[i - 1], 30) << i;
+}
+
+// The reports rise as the body comes, and the finished request is handed
+// over once after them.
+TEST_F(LoaderTest, AFinishedDownloadIsHandedOverOnceAfterItsReports) {
   server->Set("/video.mp4", TestHttpServer::Response{200, std::string(200000, 'v'), 1.2});
   std::vector<float> reports;
-  bool finished = false;
+  int finished = 0;
   vorn::SWWWLoader::RepeateCallBackDownLoad(server->url() + "video.mp4", 0.5f,
                                             [&](const engine::WebRequest& r) {
                                               if (r.IsDone()) {
-                                                EXPECT_FALSE(finished);
-                                                finished = true;
+                                                ++finished;
                                                 EXPECT_EQ(r.bytes().size(), 200000u);
                                               } else {
+                                                EXPECT_EQ(finished, 0);
                                                 reports.push_back(r.progress());
                                               }
                                             });
-  RealSeconds(1.8);
-  EXPECT_TRUE(finished);
-  // At about 0, 0.5 and 1 s; the finished request is handed over once more.
-  EXPECT_GE(reports.size(), 2u);
-  EXPECT_LE(reports.size(), 4u);
+  ASSERT_TRUE(RunUntil([&] { return finished > 0; }));
+  Frames(60);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(reports.empty());  // the body takes longer than a frame
   for (size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]);
   for (float p : reports) EXPECT_LT(p, 1);
 }
 
-TEST_F(LoaderTest, ADownloadThatEndsInItsFirstFrameIsReportedOnce) {
+TEST_F(LoaderTest, ADownloadThatEndsAtOnceIsReportedOnce) {
   const std::string path = (dataDir / "local.txt").string();
   std::ofstream(path) << "local";
   int calls = 0;
   vorn::SWWWLoader::RepeateCallBackDownLoad("file://" + path, 0.5f, [&](const engine::WebRequest& r) {
+    if (!r.IsDone()) return;  // a report before the file is read, on a busy machine
     ++calls;
-    EXPECT_TRUE(r.IsDone());
     EXPECT_EQ(r.text(), "local");
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
   Frames(60);
   EXPECT_EQ(calls, 1);
 }

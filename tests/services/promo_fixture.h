@@ -13,7 +13,7 @@
 #include "engine/platform/android_bridge.h"
 #include "engine/platform/url_opener.h"
 #include "framework/ui/ui_manager.h"
-#include "game/game_components.h"
+#include "game/flow/game_components.h"
 #include "game/screens_fixture.h"
 #include "services/promotion/s_download_helper.h"
 #include "services/promotion/vorn_ad_manager.h"
@@ -140,15 +140,6 @@ class PromoTest : public ScreensTest {
     }
     return true;
   }
-  // Frames at the pace of the clock, so that game time and real time agree.
-  void RealSeconds(double seconds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= static_cast<int>(seconds * 60 + 0.5); ++i) {
-      Frames(1);
-      std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / 60));
-    }
-  }
-
   sinkhole::VornAdManager& mgr() { return *sinkhole::VornAdManager::Instance(); }
   // Everything the catalogue's nine games bring at start-up is in memory.
   bool CatalogueLoaded() { return mgr().IconDict.size() == 9 && mgr().VideoList.size() == 9; }

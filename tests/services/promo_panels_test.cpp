@@ -3,6 +3,13 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/platform/language.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
 #include "framework/core/scene_extend.h"
@@ -28,10 +35,14 @@ class PanelsTest : public PromoTest {
  public:
   // The game started against the catalogue, its promotion loaded before the
   // splash ends, and the menu up.
-  void BootWithCatalogue(int games = 9, int videos = 9) {
+  void BootWithCatalogue(int games = 9, int videos = 9, engine::Screen screen = {720, 1280}) {
     UseCatalogue();
     if (games != 9 || videos != 9) LimitCatalogue(games, videos);
-    Boot();
+    world = std::make_unique<engine::World>();
+    world->screen() = screen;
+    sinkhole::BootGame(*world);
+    Frames(2);
+    ASSERT_EQ(world->sceneName(), "map");
     // Start-up switched the framework's log off; the tests read it.
     vorn::Log::IsOpen = true;
     ASSERT_TRUE(WaitStill([&] {
@@ -112,6 +123,36 @@ TEST_F(PanelsTest, TheBannerComesWithTheMenuAndGoesWithThePlayScreen) {
   EXPECT_EQ(banner->TrBottom->transform().localPosition(), banner->OrginPoint);
   StartFromMenu();
   EXPECT_EQ(Banner(), nullptr);
+}
+
+// A dialog over the menu covers the banner and the teaser as it covers the
+// menu: a tap where they show reaches the dialog's backdrop and opens
+// nothing behind it. Once the dialog is closed they take taps again.
+TEST_F(PanelsTest, ADialogTakesTheTapsMeantForThePromotionBehindIt) {
+  LogLines log;
+  BootWithCatalogue();
+  const std::string game = mgr().Games[3];  // in the middle of the strip, whichever way it scrolls
+  const auto dialog = [](const std::string& name) -> vorn::UiPanel* {
+    return Menu()->GetChildPanel(name == "Btn_Setting" ? "UiSettingPanel" : "UiArenaModePanel");
+  };
+  for (const std::string opener : {"Btn_Setting", "Btn_Arena"}) {
+    ASSERT_TRUE(Tap(opener.c_str(), Menu())) << opener;
+    Seconds(0.3);
+    ASSERT_TRUE(dialog(opener) && dialog(opener)->object().activeInHierarchy()) << opener;
+    // The teaser's close button stands clear of the dialog's card.
+    ASSERT_TRUE(Tap(game.c_str(), Banner())) << opener;
+    ASSERT_TRUE(Tap("Btn_Close", Video())) << opener;
+    Seconds(0.4);
+    EXPECT_EQ(Intro(), nullptr) << opener;
+    EXPECT_NE(Video(), nullptr) << opener;
+    EXPECT_EQ(log.Count("VornBannerAdClick"), 0) << opener;
+    ASSERT_TRUE(Tap("Btn_Close", dialog(opener))) << opener;
+    Seconds(0.3);
+    EXPECT_TRUE(!dialog(opener) || !dialog(opener)->object().activeInHierarchy()) << opener;
+  }
+  ASSERT_TRUE(Tap(game.c_str(), Banner()));
+  EXPECT_NE(Intro(), nullptr);
+  EXPECT_EQ(log.Count("VornBannerAdClick"), 1);
 }
 
 TEST_F(PanelsTest, ABannerClickUnderTapOpensTheIntroductionOnce) {
@@ -257,5 +298,86 @@ TEST_F(PanelsTest, TheInsertShowsItsPictureAndLinksToTheStore) {
   EXPECT_EQ(opener->opened,
             std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + std::string(kTower)});
 }
+
+namespace layout {
+
+struct Shape {
+  const char* name;
+  int width, height;
+};
+struct Case {
+  Shape shape;
+  const char* language;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.shape.name << " in " << c.language; }
+
+// A rectangle in canvas units, named for the message.
+struct Box {
+  std::string name;
+  engine::Rect r;
+};
+
+void Collect(const engine::SceneObject& root, std::vector<Box>& out) {
+  for (const engine::Graphic* g : root.GetComponentsInChildren<engine::Graphic>()) {
+    const auto c = g->rectTransform().GetCanvasCorners();
+    out.push_back({g->object().name(), {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y}});
+  }
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class PromotionLayoutTest : public PanelsTest, public ::testing::WithParamInterface<Case> {};
+
+// Everything the menu draws (its buttons, their captions, the level pill,
+// the coins, the title) against everything of the teaser and the banner,
+// once all have come to rest: no rectangle of one meets one of the other.
+TEST_P(PromotionLayoutTest, TheTeaserAndTheBannerCoverNothingOfTheMenu) {
+  const Case& c = GetParam();
+  engine::Language::Override(c.language);
+  BootWithCatalogue(9, 9, {c.shape.width, c.shape.height});
+  Seconds(1);
+  std::vector<Box> menu, promotion;
+  for (const char* group : {"TrLeftTop", "TrRightTop", "TrRight", "TrLeft", "TrBottom", "TrTitle"})
+    Collect(*vorn::SceneExtend::FindChildByName(&Menu()->object(), group), menu);
+  ASSERT_GT(menu.size(), 15u);
+  UiVideoPanel* video = Video();
+  UiBannerPanel* banner = Banner();
+  ASSERT_NE(video, nullptr) << "the teaser has room on this screen";
+  ASSERT_NE(banner, nullptr) << "the banner has room on this screen";
+  Collect(video->object(), promotion);
+  Collect(banner->object(), promotion);
+  for (const Box& m : menu) {
+    for (const Box& p : promotion) {
+      EXPECT_FALSE(Overlap(m.r, p.r)) << p.name << " covers " << m.name;
+    }
+  }
+}
+
+const Shape kShapes[] = {
+    {"Design", 720, 1280}, {"TallPhone", 1080, 2340}, {"Tablet", 1536, 2048}, {"WideWindow", 1600, 900}};
+std::vector<Case> Cases() {
+  std::vector<Case> out;
+  for (const Shape& s : kShapes) {
+    for (const char* l : {"zh", "en", "ja"}) out.push_back({s, l});
+  }
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(Shapes, PromotionLayoutTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  return std::string(info.param.shape.name) + "_" + info.param.language;
+});
+
+// On a screen too short for the menu itself (a landscape window of 3:2
+// scales by width: 720 x 480 units), the promotion steps aside rather than
+// lie over the buttons.
+TEST_F(PanelsTest, WhereThereIsNoRoomThePromotionStaysAway) {
+  BootWithCatalogue(9, 9, {1620, 1080});
+  Seconds(1);
+  EXPECT_EQ(Video(), nullptr);
+  EXPECT_EQ(Banner(), nullptr);
+}
+
+}  // namespace layout
 
 }  // namespace

@@ -101,10 +101,13 @@ TEST(ConfigFile, ABadLineMakesTheWholeFileUnusable) {
   }
 }
 
-TEST(ConfigFile, PackageIdsThatWouldLeaveTheCacheAreIgnored) {
+TEST(ConfigFile, PackageIdsThatAreNotPlainSafeNamesAreIgnored) {
   std::string text = kHeader;
-  for (const char* pkg :
-       {"", ".", "..", "../up", "/etc", "a/b", "a\\b", "tab\there", "bell\x07", "del\x7f"}) {
+  const std::string tooLong(129, 'a');
+  for (const char* pkg : {"",           ".",           "..",         "...",         ".hidden",
+                          "-opt",       "../up",       "/etc",       "a/b",         "a\\b",
+                          "tab\there",  "bell\x07",    "del\x7f",    "sp ace",      "caf\xC3\xA9",
+                          "config.txt", "version.txt", "CONFIG.TXT", "Version.Txt", tooLong.c_str()}) {
     text += std::string(pkg) + ",Bad,u,TRUE,TRUE,1,1,1,1,1\n";
   }
   text += "com.good,Good,u,TRUE,TRUE,1,1,1,1,1\n";
@@ -112,8 +115,27 @@ TEST(ConfigFile, PackageIdsThatWouldLeaveTheCacheAreIgnored) {
   ASSERT_TRUE(table);
   ASSERT_EQ(table->size(), 1u);
   EXPECT_TRUE(table->Find("com.good"));
-  for (const char* ok : {"com.vornsoft.a", "...", "a..b", ".hidden"})
+  for (const char* ok : {"com.vornsoft.a", "a..b", "Com.Some_Game-2", "7up", "config.txt.old", "a"})
     EXPECT_TRUE(sinkhole::IsSafePackageId(ok)) << ok;
+  EXPECT_TRUE(sinkhole::IsSafePackageId(std::string(128, 'a')));
+}
+
+TEST(ConfigFile, ACatalogueBringsItsFirstGamesAndNoMore) {
+  std::string text = kHeader;
+  for (int i = 0; i < 100000; ++i) text += "com.g" + std::to_string(i) + ",G,u,TRUE,TRUE,1,1,1,1,1\n";
+  bool more = false;
+  const auto table = sinkhole::ParseConfigs(text, nullptr, &more);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->size(), sinkhole::kMaxGames);
+  EXPECT_TRUE(more);
+  EXPECT_TRUE(table->Find("com.g63"));
+  EXPECT_FALSE(table->Find("com.g64"));
+  // Exactly as many: nothing is left out; empty lines after them are no game.
+  std::string exact = kHeader;
+  for (size_t i = 0; i < sinkhole::kMaxGames; ++i)
+    exact += "com.g" + std::to_string(i) + ",G,u,TRUE,TRUE,1,1,1,1,1\n";
+  ASSERT_TRUE(sinkhole::ParseConfigs(exact + "\n\r\n", nullptr, &more));
+  EXPECT_FALSE(more);
 }
 
 TEST(ConfigFile, TheCachedCopyIsTheServersHeaderAndOneLinePerGame) {

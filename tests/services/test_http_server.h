@@ -33,6 +33,10 @@ class TestHttpServer {
     double seconds;        // the body is spread evenly over this long
     bool stall;            // the headers, then nothing until the server stops
     std::string location;  // sent as the Location header (redirects)
+    // With `silence`: the head and the first `firstBytes` of the body at
+    // once, then nothing for `silence` seconds, then the rest.
+    size_t firstBytes = 0;
+    double silence = 0;
   };
   struct Request {
     std::string method;
@@ -210,6 +214,15 @@ class TestHttpServer {
     if (answer.stall) {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stop_; });
+      return;
+    }
+    if (answer.silence > 0) {
+      Send(fd, answer.body.substr(0, answer.firstBytes));
+      std::unique_lock lock(mutex_);
+      if (wake_.wait_for(lock, std::chrono::duration<double>(answer.silence), [this] { return stop_; }))
+        return;
+      lock.unlock();
+      Send(fd, answer.body.substr(std::min(answer.firstBytes, answer.body.size())));
       return;
     }
     if (answer.seconds <= 0) {

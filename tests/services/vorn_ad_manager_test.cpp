@@ -171,9 +171,9 @@ TEST_F(ManagerTest, AServerThatStallsCountsAsNoAnswer) {
   server->Set("/version.txt", TestHttpServer::Response{200, std::string(64, '1'), 0, true});
   VornAdManager::Settings.baseUrl = server->url();
   StartManager();
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(RunUntil([&] { return log.Count("渠道文件下载失败，重新下载请求") == 1; }, 8));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  // The server never ends its answer: without the stall rule nothing would
+  // ever be said.
+  ASSERT_TRUE(RunUntil([&] { return log.Count("渠道文件下载失败，重新下载请求") == 1; }, 30));
 }
 
 TEST_F(ManagerTest, AnAppThatIsNotListedLoadsNoGames) {
@@ -231,6 +231,104 @@ TEST_F(ManagerTest, PackageIdsAndLinksNeverLeadOutOfTheCache) {
   // The linked icon was not read: it was fetched and written in its place.
   EXPECT_EQ(server->Hits("/Tap/com.vornsoft.colorpour/icon.png"), 1);
   EXPECT_EQ(ReadFile(Cache() / kPour / "icon"), ReadFile(CatalogueGame(kPour) / "icon.png"));
+}
+
+// The cache's own files keep their names: a game listed under one of them
+// is left out, so nothing turns them into folders and a second run finds
+// everything where it left it.
+TEST_F(ManagerTest, TheCachesOwnFileNamesAreNoPackageIds) {
+  LogLines log;
+  UseTwoGames("1.1");
+  std::string config = "h1\nh2\n";
+  for (const char* pkg : {"config.txt", "version.txt", "Config.TXT", ".hidden", "-x"})
+    config += ConfigLine(pkg, "Own");
+  server->Set("/Tap/config.txt", config + ConfigLine(kTower, "Tower") + ConfigLine(kPour, "Pour"));
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  EXPECT_EQ(mgr().UpDict.size(), 2u);
+  ASSERT_TRUE(RunUntil([&] { return fs::is_regular_file(Cache() / "config.txt"); }));
+  EXPECT_EQ(ReadFile(Cache() / "version.txt"), "1.1");
+  const int fetched = MediaHits();
+  world.reset();
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  Seconds(3.5);
+  EXPECT_EQ(MediaHits(), fetched) << "the second run fetched again";
+  EXPECT_EQ(log.Count("清理缓存..."), 1);
+  EXPECT_EQ(log.Count("cannot write"), 0);
+  for (const auto& e : fs::directory_iterator(Cache())) {
+    if (!e.is_directory()) continue;
+    EXPECT_TRUE(e.path().filename() == kTower || e.path().filename() == kPour) << e.path();
+  }
+}
+
+// A cache that cannot take its config.txt is said once, not every second.
+TEST_F(ManagerTest, ACacheThatCannotBeWrittenIsSaidOnce) {
+  LogLines log;
+  fs::create_directories(Cache() / "config.txt" / "in the way");
+  UseTwoGames();
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  Seconds(8);
+  EXPECT_EQ(log.Count("cannot write the cache's config.txt"), 1);
+}
+
+// A catalogue of a hundred thousand games (3.7 MB, under the size limit)
+// brings the first 64 and no more: 64 folders, and their downloads go out a
+// few at a time while the frames go on.
+TEST_F(ManagerTest, AHugeCatalogueIsCutToItsFirstGamesFetchedAFewAtATime) {
+  LogLines log;
+  UseTwoGames();
+  std::string config = "h1\nh2\n";
+  for (int i = 0; i < 100000; ++i) config += "com.many.g" + std::to_string(i) + ",G,u,TRUE,TRUE,1,1,1,1,1\n";
+  ASSERT_LT(config.size(), VornAdManager::Settings.fileLimits.maxBytes);
+  server->Set("/Tap/config.txt", config);
+  for (int i = 0; i < 64; ++i) {
+    const std::string game = "/Tap/com.many.g" + std::to_string(i);
+    server->Set(game + "/icon.png", TestHttpServer::Response{200, "x", 0, true});
+    server->Set(game + "/video.mp4", TestHttpServer::Response{200, "x", 0, true});
+  }
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return MediaHits() >= 6; }));
+  EXPECT_EQ(mgr().UpDict.size(), sinkhole::kMaxGames);
+  EXPECT_EQ(mgr().Games.size(), sinkhole::kMaxGames);
+  EXPECT_EQ(log.Count("config.txt lists more than 64 games: the first 64 are taken"), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Cache()), fs::directory_iterator()), 64);
+  EXPECT_TRUE(fs::is_directory(Cache() / "com.many.g63"));
+  EXPECT_FALSE(fs::exists(Cache() / "com.many.g64"));
+  // Every transfer hangs, so the ones under way are all the server has seen;
+  // without the bound, every download would have started with the first six.
+  Frames(30);
+  EXPECT_EQ(MediaHits(), 6);
+}
+
+// An icon or a screenshot of 4096 x 4096 pixels is kept at about the size
+// it is shown at, fetched or read back from the cache: 64 MiB apiece would
+// take the menu past a gigabyte.
+TEST_F(ManagerTest, PicturesAreKeptAtTheSizeTheyAreShownAt) {
+  engine::Bitmap big(4096, 4096);
+  for (size_t i = 0; i < big.rgba.size(); ++i) big.rgba[i] = i % 4 == 3 ? 255 : 90;
+  const auto png = engine::EncodePng(big);
+  UseTwoGames();
+  server->Set("/Tap/com.vornsoft.towerstack/icon.png", std::string(png->begin(), png->end()));
+  // A PNG under the screenshot's name: the game tells pictures by their bytes.
+  server->Set("/Tap/com.vornsoft.towerstack/1.jpg", std::string(png->begin(), png->end()));
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  bool shot = false;
+  mgr().StartRoutine(mgr().DownLoadSaveBytes(mgr().url, kTower, "1", ".jpg",
+                                             [&](const std::string&, const std::string&) { shot = true; }));
+  ASSERT_TRUE(RunUntil([&] { return shot; }));
+  const auto fits = [](const VornAdManager::Picture& p, int side) {
+    return p && std::max(p->width, p->height) == side;
+  };
+  EXPECT_TRUE(fits(mgr().IconDict.at(kTower), VornAdManager::kIconSide));
+  EXPECT_TRUE(fits(mgr().DesImgDict.at(kTower).at(1), VornAdManager::kScreenshotSide));
+  Seconds(3.5);
+  world.reset();
+  StartManager();
+  ASSERT_TRUE(RunUntil([&] { return TwoGamesLoaded(); }));
+  EXPECT_TRUE(fits(mgr().IconDict.at(kTower), VornAdManager::kIconSide)) << "read back from the cache";
 }
 
 TEST_F(ManagerTest, ADownloadPastItsBoundIsAFailureAndWritesNothing) {
@@ -297,6 +395,22 @@ TEST_F(ManagerTest, TheBannerNeedsMoreThanFourIcons) {
   mgr().IsBannerOpen = false;
   mgr().ShowBanner();
   EXPECT_EQ(banner(), nullptr);
+}
+
+TEST_F(ManagerTest, MoreGamesThanTheStripHoldsScrollNoFurtherThanItsItems) {
+  StartManager();
+  mgr().IsBannerOpen = true;
+  for (int i = 0; i < 40; ++i) {
+    mgr().IconDict["g" + std::to_string(i)] = nullptr;
+    mgr().Games.push_back("g" + std::to_string(i));
+  }
+  mgr().ShowBanner();
+  auto* banner = vorn::PanelRoot::PopPanel()->GetChildPanel<sinkhole::UiBannerPanel>();
+  ASSERT_NE(banner, nullptr);
+  const int items = banner->TrItems->childCount();
+  EXPECT_LT(items, 40);
+  EXPECT_EQ(banner->ItemCount, items);
+  EXPECT_TRUE(banner->TrItems->child(items - 1)->activeSelf());
 }
 
 TEST_F(ManagerTest, OnThePhoneAStoreLinkIsTheIntentSequence) {

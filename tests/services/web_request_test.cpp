@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/image.h"
+#include "engine/web/stall_watch.h"
 #include "services/test_http_server.h"
 
 namespace {
@@ -97,14 +100,81 @@ TEST_F(WebRequestTest, ARedirectMayLeadOnlyToTheWeb) {
   EXPECT_EQ(followed.text(), "arrived");
 }
 
-TEST_F(WebRequestTest, AServerThatStallsEndsWithAnError) {
-  server.Set("/slow", TestHttpServer::Response{200, std::string(10000, 'v'), 0, true});
-  const auto start = std::chrono::steady_clock::now();
-  WebRequest r = WebRequest::Get(server.url() + "slow", {10, 1, 1 << 20});
-  ASSERT_TRUE(Finish(r, 8));
-  EXPECT_NE(r.error(), "");
-  EXPECT_EQ(r.bytes(), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+// The stall rule on a clock of the test's own: the figures are those of a
+// promotion server that answered a byte and then went quiet.
+TEST(StallWatch, CountsFromTheLastByteWhateverCameBefore) {
+  using namespace std::chrono_literals;
+  engine::StallWatch::Clock::time_point now{};
+  const auto at = [&](std::chrono::milliseconds t) { now = engine::StallWatch::Clock::time_point{} + t; };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::chrono::milliseconds, uint64_t>> bytes;  // when, how many so far
+    std::chrono::milliseconds quietUntil;                               // still going then
+    std::chrono::milliseconds cutAt;
+  };
+  const Case cases[] = {
+      {"silent from the start", {}, 29999ms, 30000ms},
+      {"one byte at 20 s, then silence", {{20000ms, 1}}, 49999ms, 50000ms},
+      {"four bytes at once, then silence", {{1000ms, 4}}, 30999ms, 31000ms},
+      {"a byte every 25 s", {{25000ms, 1}, {50000ms, 2}, {75000ms, 3}}, 104999ms, 105000ms},
+  };
+  for (const Case& c : cases) {
+    at(0ms);
+    engine::StallWatch watch(30s, [&] { return now; });
+    for (const auto& [t, total] : c.bytes) {
+      at(t);
+      EXPECT_FALSE(watch.Check(total)) << c.name;
+    }
+    at(c.quietUntil);
+    EXPECT_FALSE(watch.Check(c.bytes.empty() ? 0 : c.bytes.back().second)) << c.name;
+    at(c.cutAt);
+    EXPECT_TRUE(watch.Check(c.bytes.empty() ? 0 : c.bytes.back().second)) << c.name;
+    EXPECT_EQ(watch.Reason(), "no byte moved for 30 s");
+  }
+  // A byte of the head counts as much as one of the body.
+  at(0ms);
+  engine::StallWatch head(30s, [&] { return now; });
+  at(29000ms);
+  head.Moved();
+  at(58000ms);
+  EXPECT_FALSE(head.Check(0));
+  // No limit: never cut.
+  engine::StallWatch none(0s, [&] { return now; });
+  at(1000000ms);
+  EXPECT_FALSE(none.Check(0));
+}
+
+// The same rule on a real transfer: what matters is whether the request
+// was cut before the rest of the answer came, not how long anything took.
+TEST_F(WebRequestTest, AServerThatStopsSendingIsCutByTheStallRule) {
+  TestHttpServer::Response silentAfterHead{200, std::string(100, 's'), 0, true};
+  TestHttpServer::Response quietAfterFour{200, "0123456789"};
+  quietAfterFour.firstBytes = 4;
+  quietAfterFour.silence = 4;  // twice the limit; curl's averaged speed stays above 1 B/s that long
+  const TestHttpServer::Response trickle{200, "trickled", 2.4};
+  struct Case {
+    const char* path;
+    TestHttpServer::Response answer;
+    bool cut;
+  };
+  const Case cases[] = {{"/head-only", silentAfterHead, true},
+                        {"/quiet-after-four", quietAfterFour, true},
+                        {"/trickle", trickle, false}};
+  for (const Case& c : cases) server.Set(c.path, c.answer);
+  std::vector<WebRequest> requests;
+  for (const Case& c : cases)
+    requests.push_back(WebRequest::Get(server.url() + (c.path + 1), {10, 2, 1 << 20}));
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const WebRequest& r = requests[i];
+    ASSERT_TRUE(Finish(r, 20)) << cases[i].path;
+    if (cases[i].cut) {
+      EXPECT_EQ(r.error(), "no byte moved for 2 s") << cases[i].path;
+      EXPECT_EQ(r.bytes(), "") << cases[i].path;
+    } else {
+      EXPECT_EQ(r.error(), "") << cases[i].path;
+      EXPECT_EQ(r.text(), cases[i].answer.body);
+    }
+  }
 }
 
 TEST_F(WebRequestTest, ReportsProgressWhileTheBodyArrives) {
@@ -122,11 +192,35 @@ TEST_F(WebRequestTest, ReportsProgressWhileTheBodyArrives) {
   EXPECT_EQ(r.bytes().size(), 60000u);
 }
 
+// However many requests the game makes at once, a few transfers run and the
+// rest wait their turn: a catalogue of many games must not open as many
+// connections. A dropped one makes room for the next.
+TEST_F(WebRequestTest, AFewTransfersRunAtOnceAndTheRestWaitTheirTurn) {
+  server.Set("/hang", TestHttpServer::Response{200, "x", 0, true});
+  std::vector<WebRequest> requests;
+  for (int i = 0; i < 9; ++i) requests.push_back(WebRequest::Get(server.url() + "hang"));
+  const auto seen = [&](size_t n) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Requests().size() < n && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return server.Requests().size();
+  };
+  EXPECT_EQ(seen(6), 6u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(server.Requests().size(), 6u);
+  requests.erase(requests.begin(), requests.begin() + 2);
+  EXPECT_EQ(seen(8), 8u);
+  for (const WebRequest& r : requests) EXPECT_FALSE(r.IsDone());
+}
+
+// The server never finishes: a drop that waited for the transfer would last
+// until the stall rule cut it, far longer than the bound, however busy the
+// machine is.
 TEST_F(WebRequestTest, DroppingAnUnfinishedRequestDoesNotWait) {
   server.Set("/slow", TestHttpServer::Response{200, std::string(1000, 'v'), 0, true});
   const auto start = std::chrono::steady_clock::now();
   { WebRequest r = WebRequest::Get(server.url() + "slow"); }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(WebRequestTest, PostsAMultipartForm) {

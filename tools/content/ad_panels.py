@@ -52,19 +52,29 @@ def banner():
     ])
 
 
+# The teaser stands at the right edge just above the menu's arena button,
+# anchored like it to the middle of the right side, so that the two keep
+# their gap on every window shape and the teaser covers no control.
+TEASER_W, TEASER_H = 224, 180
+TEASER_POS = (-14 - TEASER_W / 2, -46 + TEASER_H / 2)  # bottom 12 above the arena button's top
+VIDEO_W, VIDEO_H = 208, 117  # 16:9
+
+
 def video():
+    top = TEASER_H / 2 - 8 - VIDEO_H / 2
+    row = -TEASER_H / 2 + 27
     return panel("UiVideoPanel", [
-        ui("Btn_Url", (-148, -228), (268, 212), anchor=(1, 0.5), components=[
+        ui("Btn_Url", TEASER_POS, (TEASER_W, TEASER_H), anchor=(1, 0.5), components=[
             image(_sprite("frame"), WHITE, raycast=True),
             comp("Button", transition="ColorTint", pressedColor="#dddddd", highlightedColor="#f8f8f8"),
         ], children=[
-            ui("Screen", (0, 25), (248, 140), components=[image(None, "#212529")]),
-            ui("VideoPlayer", (0, 25), (248, 140), components=[raw_image(WHITE), comp("VideoPlayer")]),
-            ui("Lab_Name", (-30, -75), (180, 40), components=[text("", 24, DARK, "MiddleLeft")]),
-            ui("Get", (82, -75), (84, 38), components=[image("Textures/UI/pill", GREEN)], children=[
-                words("Text", "下载", "GET", "入手", 22, WHITE, (0, 1), (80, 34)),
+            ui("Screen", (0, top), (VIDEO_W, VIDEO_H), components=[image(None, "#212529")]),
+            ui("VideoPlayer", (0, top), (VIDEO_W, VIDEO_H), components=[raw_image(WHITE), comp("VideoPlayer")]),
+            ui("Lab_Name", (-30, row), (148, 36), components=[text("", 21, DARK, "MiddleLeft")]),
+            ui("Get", (70, row), (70, 34), components=[image("Textures/UI/pill", GREEN)], children=[
+                words("Text", "下载", "GET", "入手", 20, WHITE, (0, 1), (66, 30)),
             ]),
-            close_button("Btn_Close", (122, 94), size=44),
+            close_button("Btn_Close", (TEASER_W / 2 - 14, TEASER_H / 2 - 14), size=40),
         ]),
     ])
 
@@ -131,16 +141,15 @@ def templates():
 
 def icon_download(size=64):
     s = size
-    return images.shape(s, s, lambda x, y: min(
-        images.sd_segment(x, y, s * 0.5, s * 0.16, s * 0.5, s * 0.62, s * 0.15),
-        images.sd_polygon(x, y, [(s * 0.24, s * 0.46), (s * 0.76, s * 0.46), (s * 0.5, s * 0.74)]),
-        images.sd_box(x, y, s * 0.5, s * 0.85, s * 0.34, s * 0.06, s * 0.04)))
+    sketch = images.Sketch(s, s).segment(s * 0.5, s * 0.16, s * 0.5, s * 0.62, s * 0.15)
+    sketch.polygon([(s * 0.24, s * 0.46), (s * 0.76, s * 0.46), (s * 0.5, s * 0.74)])
+    return sketch.box(s * 0.5, s * 0.85, s * 0.34, s * 0.06, s * 0.04).png()
 
 
 def pictures():
     return {
         TEX + "strip.png": images.flat_rounded(700, 120, 30),
-        TEX + "frame.png": images.flat_rounded(268, 212, 26),
+        TEX + "frame.png": images.flat_rounded(TEASER_W, TEASER_H, 24),
         TEX + "slot.png": images.flat_rounded(206, 360, 18),
         TEX + "icon_download.png": icon_download(64),
     }

@@ -123,11 +123,43 @@ def banner(name, label, color, y, size=(520, 120), font=52, active=False, extra=
     ] + (extra or []))
 
 
+def pause_button():
+    return button("Btn_Pause", "disc", NIGHT, (-60, -222), (76, 76), anchor=(1, 1), children=[
+        icon("Icon", "icon_pause", (0, 0), 44, WHITE),
+    ])
+
+
+def out_card():
+    """Out of a royale: who swallowed the player, the place, how many holes
+    fell before; watch the rest, or see the result. The code writes the
+    three labels."""
+    return ui("TrOut", (0, 60), (600, 470), active=False, children=[
+        card((600, 470)),
+        ui("Lab_OutBy", (0, 172), (560, 64), components=[text("Swallowed by", 40, "#e03131")]),
+        ui("Lab_OutPlace", (0, 80), (540, 110), components=[text("20th", 96, ORANGE)]),
+        ui("Lab_Outlasted", (0, -4), (560, 50), components=[text("You outlasted 0 holes", 30, MID, bold=False)]),
+        label_button("Btn_Watch", "btn_mid", BLUE, (-142, -140), (264, 104), "观战", "WATCH", "観戦", 32,
+                     "icon_eye"),
+        label_button("Btn_Results", "btn_mid", ORANGE, (142, -140), (264, 104), "结算", "RESULTS", "結果", 28,
+                     "icon_crown"),
+    ])
+
+
+def watch_strip():
+    """While the player watches the rest of a royale: who, and the way out."""
+    return ui("TrWatch", (0, 150), (660, 104), (0.5, 0), active=False, components=[image("pill", NIGHT)], children=[
+        ui("Lab_Watch", (-110, 2), (400, 80), components=[text("Watching", 30, WHITE, "MiddleLeft")]),
+        label_button("Btn_Results", "btn_mid", ORANGE, (196, 0), (240, 84), "结算", "RESULTS", "結果", 30),
+    ])
+
+
 def play_panel():
     return panel("UiArenaPlayPanel", [
-        full("TrIndicators"),
+        # The rivals' marks, each kind of piece in a layer of its own (the code
+        # moves them there), so that like pieces draw in one go.
+        full("TrIndicators", children=[full(layer) for layer in ("Arrows", "Pills", "Words", "Badges", "Counts")]),
         stick(),
-        full("TrTop", (0, 200), children=[time_pill(), ranking(), level_badge()]),
+        full("TrTop", (0, 200), children=[time_pill(), ranking(), level_badge(), pause_button()]),
         feed(),
         ui("TrCountdown", (0, 140), (400, 300), active=False, children=[
             ui("Lab_Count", (0, 0), (400, 260), components=[text("3", 200, WHITE)]),
@@ -146,16 +178,50 @@ def play_panel():
             ui("Lab_Dead", (0, 44), (560, 70), components=[text("", 40, "#ff8787")]),
             ui("Lab_Revive", (0, -40), (560, 70), components=[text("", 46, WHITE)]),
         ]),
+        out_card(),
+        watch_strip(),
+    ])
+
+
+def pause_panel():
+    return panel("UiArenaPausePanel", [
+        backdrop(),
+        ui("TrPanel", (0, 30), (560, 700), children=[
+            card((560, 640), (0, -20)),
+            ribbon("Title", "暂停", "PAUSED", "一時停止", ORANGE, (0, 300), (420, 110), 52),
+            label_button("Btn_Resume", "btn_big", GREEN, (0, 150), (440, 124), "继续", "RESUME", "再開", 44,
+                         "icon_play"),
+            label_button("Btn_Leave", "btn_big", BLUE, (0, 4), (440, 124), "离开比赛", "LEAVE MATCH", "試合をやめる", 40,
+                         "icon_home"),
+            words("Note", "提前离开不得金币", "No coins for a match left early", "途中でやめるとコインはもらえません", 24,
+                  SOFT, (0, -82), (520, 44), bold=False),
+            label_button("Btn_Quit", "btn_mid", RED, (0, -190), (340, 100), "退出游戏", "QUIT GAME", "ゲーム終了", 32,
+                         "icon_close"),
+        ]),
     ])
 
 
 def indicator():
     """The arrow at the screen's edge towards a rival out of sight, with its
-    name and level; the arrow takes the rival's colour."""
+    name and level; the arrow takes the rival's colour, the name's pill says
+    who can swallow whom, and a badge counts the rivals that found no room
+    of their own beside it."""
     return obj(name="ArenaIndicator", layer=UI_LAYER, components=[rect(size=(64, 64))], children=[
         ui("Arrow", (0, 0), (64, 64), components=[image("icon_pointer", WHITE)]),
-        ui("Back", (0, -46), (170, 36), components=[image("pill", "#00000080")]),
-        ui("Name", (0, -46), (164, 34), components=[text("Name", 20, WHITE)]),
+        ui("Back", (0, -46), (176, 38), components=[image("pill", "#00000080")]),
+        ui("Name", (0, -46), (168, 34), components=[text("Name", 20, WHITE)]),
+        ui("Badge", (17, 17), (34, 34), active=False, components=[image("disc", "#212529e0")], children=[
+            ui("Joined", (0, 1), (34, 30), components=[text("+1", 17, WHITE)]),
+        ]),
+    ])
+
+
+def name_tag():
+    """A rival's name and level over its opening; the pill says who can
+    swallow whom."""
+    return obj(name="ArenaNameTag", layer=UI_LAYER, components=[rect(size=(176, 38))], children=[
+        ui("Back", (0, 0), (176, 38), components=[image("pill", "#00000080")]),
+        ui("Name", (0, 0), (168, 34), components=[text("Name", 20, WHITE)]),
     ])
 
 
@@ -225,55 +291,55 @@ def result_panel():
 def icon_crown(size=96):
     s = size
     pts = [(.1, .78), (.1, .3), (.3, .52), (.5, .18), (.7, .52), (.9, .3), (.9, .78)]
-    pts = [(x * s, y * s) for x, y in pts]
-
-    def sdf(x, y):
-        return min(images.sd_polygon(x, y, pts) - 2, images.sd_box(x, y, s * .5, s * .85, s * .4, s * .06, 3))
-
-    return images.shape(s, s, sdf)
+    sketch = images.Sketch(s, s).polygon([(x * s, y * s) for x, y in pts], grow=2)
+    return sketch.box(s * .5, s * .85, s * .4, s * .06, 3).png()
 
 
 def icon_clock(size=96):
     s, c = size, size / 2
-
-    def sdf(x, y):
-        ring = abs(images.sd_circle(x, y, c, c, s * .36)) - s * .06
-        hands = min(images.sd_segment(x, y, c, c, c, s * .26, s * .08),
-                    images.sd_segment(x, y, c, c, s * .68, c, s * .08))
-        return min(ring, hands)
-
-    return images.shape(s, s, sdf)
+    sketch = images.Sketch(s, s).ring(c, c, s * .36, s * .12)
+    return sketch.segment(c, c, c, s * .26, s * .08).segment(c, c, s * .68, c, s * .08).png()
 
 
 def icon_swallow(size=96):
     """A big hole taking a small one: two discs, the small one half inside."""
     s = size
+    sketch = images.Sketch(s, s).circle(s * .42, s * .56, s * .34).circle(s * .74, s * .3, s * .25, cut=True)
+    return sketch.circle(s * .74, s * .3, s * .19).png()
 
-    def sdf(x, y):
-        big = images.sd_circle(x, y, s * .42, s * .56, s * .34)
-        small = images.sd_circle(x, y, s * .74, s * .3, s * .19)
-        gap = images.sd_circle(x, y, s * .74, s * .3, s * .25)
-        return min(max(big, -gap), small)
 
-    return images.shape(s, s, sdf)
+def icon_pause(size=96):
+    s = size
+    sketch = images.Sketch(s, s).box(s * .34, s * .5, s * .09, s * .28, 3)
+    return sketch.box(s * .66, s * .5, s * .09, s * .28, 3).png()
+
+
+def icon_eye(size=96):
+    """An eye: a lens with its pupil."""
+    s, c = size, size / 2
+
+    def lens(r):
+        """Where the discs above and below the middle overlap."""
+        return images.Sketch(s, s).circle(c, c + s * .36, r).within(images.Sketch(s, s).circle(c, c - s * .36, r))
+
+    return lens(s * .61).shape(lens(s * .51), cut=True).circle(c, c, s * .12).png()
 
 
 def icon_pointer(size=96):
     """An arrow pointing up; the play screen turns it towards a rival."""
     s = size
     pts = [(.5, .08), (.9, .62), (.62, .56), (.62, .92), (.38, .92), (.38, .56), (.1, .62)]
-    pts = [(x * s, y * s) for x, y in pts]
-    return images.shape(s, s, lambda x, y: images.sd_polygon(x, y, pts) - 2)
+    return images.Sketch(s, s).polygon([(x * s, y * s) for x, y in pts], grow=2).png()
 
 
 def stick_base(size=240):
     c = size / 2
-    return images.shape(size, size, lambda x, y: abs(images.sd_circle(x, y, c, c, c - 9)) - 7)
+    return images.Sketch(size, size).ring(c, c, c - 9, 14).png()
 
 
 def ring_thick(size=140):
     c = size / 2
-    return images.shape(size, size, lambda x, y: abs(images.sd_circle(x, y, c, c, c - 9)) - 8)
+    return images.Sketch(size, size).ring(c, c, c - 9, 16).png()
 
 
 def templates():
@@ -281,7 +347,9 @@ def templates():
         "UI/UIArena/UiArenaModePanel.json": mode_panel(),
         "UI/UIArena/UiArenaPlayPanel.json": play_panel(),
         "UI/UIArena/ArenaIndicator.json": indicator(),
+        "UI/UIArena/ArenaNameTag.json": name_tag(),
         "UI/UIArena/UiArenaResultPanel.json": result_panel(),
+        "UI/UIArena/UiArenaPausePanel.json": pause_panel(),
     }
 
 
@@ -291,6 +359,8 @@ def pictures():
         "icon_clock.png": icon_clock(64),
         "icon_swallow.png": icon_swallow(64),
         "icon_pointer.png": icon_pointer(64),
+        "icon_pause.png": icon_pause(64),
+        "icon_eye.png": icon_eye(64),
         "icon_home.png": images.icon_home(64),
         "stick_base.png": stick_base(),
         "ring_thick.png": ring_thick(),

@@ -3,13 +3,18 @@ around the world origin, with blocks of houses, shops, offices and towers,
 parks and a central square, props along the pavements, people standing about
 and spawners of walkers.
 
-Sizes serve every level of a hole. A hole of level L opens 2 (L - 1) + 1
-(1.5 at level 1) and takes what has a footprint (the larger side of its box
-collider on the ground) no bigger than that, for the footprint rounded down
-plus one point. So the city holds a lot of small things on every pavement
-(people, hydrants, bins, lamps: one point each) for the first levels, cars,
-trees and kiosks for levels 2 to 4, houses and shops for 4 to 8, offices for
-8 to 12 and towers up to a landmark of 36 for the top levels.
+Sizes serve every level of a hole, and pace a match. A hole of level L
+opens 2 (L - 1) + 1 (1.5 at level 1) and takes what has a footprint (the
+larger side of its box collider on the ground) no bigger than that, for the
+footprint rounded down plus one point; the bigger a hole, the wider and
+faster it sweeps. A city crowded with small things feeds every hole to the
+top level in the first half of a match, after which nothing new opens and
+holes of one level pass through each other. So the small things (people,
+hydrants, bins, lamps, crates: one point each, trees and small cars for
+level 2) are fewer than a crowded street would hold, and every level from 2
+to 20 opens something new: cars and houses for 3 to 5, shops, villas and
+flats for 5 to 8, offices and towers for 8 to 14, and one great building for
+each of the top levels, up to the landmark of 38 that only level 20 takes.
 
 Every swallowable object is one root with a box collider that stands on the
 ground (its centre half its height up) and visible parts below it; parts
@@ -30,15 +35,43 @@ INNER = 18.5                      # half size of a block inside its pavement
 ROAD = 3.0                        # half width of a road
 
 # Block kinds by row (south to north) and column (west to east): R houses,
-# C shops, M offices, T towers, U one high-rise among shops, G the stadium,
-# H the shopping centre, L the landmark tower, P park, S the square.
+# C shops, M offices round one large one, T towers, U one high-rise among
+# shops, G the stadium, H the shopping centre, L the landmark tower, O the
+# concert hall, W the university, V the hotel, P park, S the square.
 LAYOUT = [
-    "RCRPC",
+    "RCWPC",
     "RLUMR",
-    "PMSTC",
+    "POSTC",
     "CTMGH",
-    "RCPUR",
+    "VCPUR",
 ]
+
+# The great buildings, one for each level from 11 to 20 (footprint, in the
+# order their blocks are laid out, south to north): a hole of level L takes
+# what is at most 2 (L - 1) + 1 wide, so each of these is a little wider than
+# the level below it opens.
+GREAT = {
+    "W": [29.5],        # level 16
+    "L": [38.0],        # level 20
+    "U": [25.5, 23.5],  # levels 14 and 13
+    "M": [21.5, 19.5],  # levels 12 and 11
+    "O": [36.0],        # level 19
+    "G": [34.0],        # level 18
+    "H": [31.5],        # level 17
+    "V": [28.0],        # level 15
+}
+
+# How much small things the streets hold: enough that a new hole finds its
+# first bites close by, few enough that growing takes the whole match.
+KERB_STEP = 8.8             # lamps and trees along the kerb, this far apart
+PAVEMENT_FURNITURE = 2      # benches, bins, hydrants … along each pavement
+PAVEMENT_PEOPLE = [1, 2, 2, 3]
+CORNER_HEAP = [4, 5]          # small things heaped at each corner of a block
+SIDE_HEAP = [2, 3]            # and halfway along each pavement
+PARKED = 0.25               # the share of the kerb's parking places taken
+SQUARE_CROWD = 50
+PARK_PEOPLE = 5             # in each quarter of a park
+GARDEN_PROPS = 1            # in each house's garden
 
 GROUND_Y = {"plate": 0.02, "inner": 0.04, "marking": 0.012, "path": 0.06}
 
@@ -57,8 +90,8 @@ HOUSE_WALLS = ["#fff1d6", "#ffd8a8", "#d3f9d8", "#d0ebff", "#ffc9c9", "#e5dbff",
 ROOFS = ["#c0492b", "#9c3d2e", "#4c6ef5", "#5c4033", "#2f9e8f", "#d9480f", "#6c4a8e", "#3b5b7a"]
 SHOP_WALLS = ["#ffe066", "#ff8787", "#74c0fc", "#8ce99a", "#ffa94d", "#b197fc", "#f783ac", "#63e6be"]
 AWNINGS = ["#e03131", "#1971c2", "#2f9e44", "#f08c00", "#862e9c", "#c2255c", "#0c8599"]
-OFFICE_WALLS = ["#ced4da", "#e9ecef", "#ffd8a8", "#a5d8ff", "#b2f2bb", "#eebefa", "#ffc078", "#99e9f2"]
-TOWER_GLASS = ["#4dabf7", "#3bc9db", "#748ffc", "#69db7c", "#f59f00", "#adb5bd", "#9775fa", "#ff8787"]
+OFFICE_WALLS = ["#ffa8a8", "#63e6be", "#ffd8a8", "#a5d8ff", "#b2f2bb", "#eebefa", "#ffc078", "#99e9f2"]
+TOWER_GLASS = ["#4dabf7", "#3bc9db", "#748ffc", "#69db7c", "#f59f00", "#38d9a9", "#9775fa", "#ff8787"]
 CAR_COLORS = ["#e03131", "#1c7ed6", "#f8f9fa", "#212529", "#fab005", "#2f9e44", "#ae3ec9", "#fd7e14"]
 
 WINDOWS = "City/Windows"
@@ -316,8 +349,9 @@ class Lot:
     them apart: swallowable objects are physics bodies, and two that start
     inside each other would fly apart."""
 
-    def __init__(self, name, cx, cz, rng):
+    def __init__(self, name, cx, cz, rng, great=None):
         self.name, self.cx, self.cz, self.rng = name, cx, cz, rng
+        self.great = great  # the footprint of its great building, if it has one
         self.buildings, self.props, self.people, self.grounds = [], [], [], []
         self.taken = []
         self.count = 0
@@ -417,9 +451,9 @@ def tower(rng, name, w, d, h):
 
 
 def landmark(name, size, h):
-    """The city's tallest: a podium, a shaft in two steps and a spire. Only a
-    hole of level 19 or 20 opens wide enough (37, 39) for its podium."""
-    shaft, upper = size * 0.78, size * 0.56
+    """The city's tallest: a wide podium, a slim shaft in two steps and a
+    spire. Only a hole of level 20 opens wide enough (39) for its podium."""
+    shaft, upper = size * 0.68, size * 0.5
     podium_h, mid = 12.0, h * 0.62
     return swallowable(name, (size, h + 14, size), [
         part("Podium", [0, podium_h / 2, 0], [size, podium_h, size], "#e9ecef", shader=WINDOWS),
@@ -454,7 +488,7 @@ def residential(lot):
     """Houses in a grid of lots, with gardens; one block in two has a block
     of flats on four lots in a corner."""
     rng = lot.rng
-    n = rng.choice([5, 6, 6])
+    n = rng.choice([4, 4, 5])
     flats = rng.random() < 0.7
     corner = (rng.choice([0, n - 2]), rng.choice([0, n - 2]))
     if flats:
@@ -481,14 +515,14 @@ def residential(lot):
     fill_grid(lot, n, make, gap=0.9)
     # Gardens once every house stands, in the room the houses left.
     for x, z, room in gardens:
-        for _ in range(2):
+        for _ in range(GARDEN_PROPS):
             dx, dz = rng.choice([-1, 1]) * room * 0.44, rng.choice([-1, 1]) * room * 0.44
             lot.add_prop(rng.choice(["Bush", "FlowerPot", "Tree", "Bin", "Motorbike"]), x + dx, z + dz)
 
 
 def commercial(lot):
     rng = lot.rng
-    n = rng.choice([3, 4])
+    n = rng.choice([3, 3, 4])
     middle = (1,) if n == 3 else (1, 2)
 
     def make(x, z, room, a, b):
@@ -505,23 +539,27 @@ def commercial(lot):
 
 
 def offices(lot):
+    """A large office block in one corner and three smaller ones round it,
+    each with a tree or a bench by its door."""
     rng = lot.rng
-    n = 2
-
-    def make(x, z, room, a, b):
-        w = round(rng.uniform(room * 0.7, room * 0.92), 1)
+    big = lot.great
+    edge = -INNER + big / 2 + 0.6
+    lot.add_building(office(rng, lot.id("Office"), big, round(big * rng.uniform(0.6, 0.8), 1),
+                            round(rng.uniform(34, 46), 1), glass=True), edge, edge)
+    room = 2 * INNER - big - 2.4
+    for x, z in [(INNER - room / 2, edge), (edge, INNER - room / 2), (INNER - room / 2, INNER - room / 2)]:
+        w = round(rng.uniform(room * 0.8, room * 0.95), 1)
         d = round(rng.uniform(room * 0.7, room * 0.92), 1)
-        h = round(rng.uniform(12, 30) if n == 3 else rng.uniform(18, 40), 1)
-        lot.add_building(office(rng, lot.id("Office"), w, d, h, glass=rng.random() < 0.4), x, z)
+        lot.add_building(office(rng, lot.id("Office"), w, d, round(rng.uniform(16, 30), 1),
+                                glass=rng.random() < 0.4), x, z)
         if rng.random() < 0.5:
             lot.add_prop(rng.choice(["Tree", "Bench", "FlowerPot", "Vending"]), x + room * 0.47, z - room * 0.47)
-    fill_grid(lot, n, make, gap=2.0)
 
 
 def highrise(lot):
-    """One high-rise of 22 to 27 in the middle, shops and trees round it."""
+    """One high-rise in the middle, shops and trees round it."""
     rng = lot.rng
-    size = round(rng.uniform(22, 27), 1)
+    size = lot.great
     lot.add_building(tower(rng, lot.id("Tower"), size, size, round(rng.uniform(60, 85), 1)), 0, 0)
     edge = INNER - 2.6
     for x in (-edge, edge):
@@ -534,8 +572,8 @@ def highrise(lot):
 
 
 def stadium(lot):
-    """A stadium of 30: stands round a pitch, for holes of level 16 and more."""
-    size, h = 30.0, 14.0
+    """The stadium: stands round a pitch."""
+    size, h = lot.great, 14.0
     parts = [
         part("Pitch", [0, 0.3, 0], [size - 7, 0.6, size - 9], "#51cf66", cast=False),
         part("Lines", [0, 0.62, 0], [0.2, 0.04, size - 10], "#f8f9fa", cast=False),
@@ -554,12 +592,14 @@ def stadium(lot):
 
 def towers(lot):
     rng = lot.rng
-    # Two towers and two smaller offices, corners swapped from block to block.
+    # Two towers (one for level 9, one for level 10) and two smaller offices,
+    # corners swapped from block to block.
     big = rng.sample(range(4), 2)
+    sizes = [round(rng.uniform(17.4, 17.9), 1), round(rng.uniform(15.4, 16.8), 1)]
     for k, (a, b) in enumerate([(0, 0), (1, 0), (0, 1), (1, 1)]):
         x, z = -INNER / 2 + a * INNER, -INNER / 2 + b * INNER
         if k in big:
-            s = round(rng.uniform(16.0, 17.5), 1)
+            s = sizes.pop()
             lot.add_building(tower(rng, lot.id("Tower"), s, s, round(rng.uniform(40, 70), 1)), x, z)
         else:
             s = round(rng.uniform(12.0, 15.0), 1)
@@ -567,7 +607,80 @@ def towers(lot):
 
 
 def landmark_block(lot):
-    lot.add_building(landmark(lot.id("Landmark"), 34.0, 100.0), 0, 0)
+    lot.add_building(landmark(lot.id("Landmark"), lot.great, 100.0), 0, 0)
+
+
+def concert_hall(name, size):
+    """A concert hall: a wide stepped podium with columns along its front and
+    a shell roof rising in three steps."""
+    d = size * 0.78
+    parts = [
+        part("Podium", [0, 1.0, 0], [size, 2.0, d], "#e9ecef"),
+        part("Hall", [0, 6.0, -1.0], [size - 4, 8.0, d - 6], "#fff3bf", shader=WINDOWS),
+        part("ShellLow", [0, 11.0, -1.0], [size - 8, 2.0, d - 10], "#f8f9fa"),
+        part("ShellMid", [0, 13.0, -2.0], [size - 14, 2.0, d - 14], "#e9ecef"),
+        part("ShellTop", [0, 15.0, -3.0], [size - 22, 2.0, d - 18], "#dee2e6"),
+    ]
+    for k in range(8):
+        x = -(size - 6) / 2 + k * (size - 6) / 7
+        parts.append(cylinder("Column", 2.0, 0.9, 8.0, "#f8f9fa", x=x, z=d / 2 - 2.0))
+    parts.append(part("Banner", [0, 9.0, d / 2 - 2.4], [size * 0.4, 1.6, 0.2], "#c2255c", cast=False))
+    return swallowable(name, (size, 16.0, d), parts)
+
+
+def concert_hall_block(lot):
+    rng = lot.rng
+    d = lot.great * 0.78
+    lot.add_building(concert_hall(lot.id("Hall"), lot.great), 0, -INNER + d / 2 + 0.2)
+    for k in range(6):
+        lot.add_prop(rng.choice(["Tree", "TreeBig"]), -15 + 6 * k, INNER - 2.2)
+
+
+def university(name, w):
+    """A university: a long hall of lecture rooms round a clock tower."""
+    d, h = 13.0, 10.0
+    return swallowable(name, (w, h + 9.0, d), [
+        part("Wings", [0, h / 2, 0], [w, h, d], "#ffc9c9", shader=WINDOWS),
+        part("Roof", [0, h + 0.3, 0], [w + 0.4, 0.6, d + 0.4], "#9c3d2e"),
+        part("Tower", [0, h + 4.0, 0], [4.0, 8.0, 4.0], "#ffa8a8", shader=WINDOWS),
+        part("Clock", [0, h + 5.5, 2.02], [2.2, 2.2, 0.05], "#f8f9fa", cast=False),
+        part("Spire", [0, h + 8.5, 0], [2.6, 1.0, 2.6], "#9c3d2e"),
+    ])
+
+
+def university_block(lot):
+    """The university on its lawn, trees and benches in front of it."""
+    rng = lot.rng
+    lot.add_building(university(lot.id("University"), lot.great), 0, -INNER + 7.5)
+    for k in range(5):
+        lot.add_prop(rng.choice(["Tree", "TreeBig", "Pine"]), -14 + 7 * k, 6.5)
+        lot.add_prop("Bench", -10.5 + 7 * k, 10.0)
+    for _ in range(6):
+        lot.add_person(rng.uniform(-14, 14), rng.uniform(2.0, 4.5))
+
+
+def hotel(rng, name, w):
+    """A hotel: a tall slab with a lobby and a roof bar."""
+    d, h = 12.0, round(rng.uniform(42, 50), 1)
+    glass = rng.choice(TOWER_GLASS)
+    return swallowable(name, (w, h + 2.0, d), [
+        part("Lobby", [0, 2.5, 0.5], [w, 5.0, d - 1.0], "#f8f9fa", shader=GLASS),
+        part("Slab", [0, 5.0 + (h - 5.0) / 2, 0], [w - 2.0, h - 5.0, d], glass, shader=WINDOWS),
+        part("RoofBar", [0, h + 1.0, 0], [w * 0.4, 2.0, d * 0.6], "#343a40"),
+        part("Sign", [0, h - 3.0, d / 2 + 0.05], [w * 0.3, 2.0, 0.1], "#fcc419", cast=False),
+    ])
+
+
+def hotel_block(lot):
+    """The hotel, its pool garden and sunshades."""
+    rng = lot.rng
+    lot.add_building(hotel(rng, lot.id("Hotel"), lot.great), 0, INNER - 7.0)
+    lot.grounds.append(ground(lot.id("Pool"), (lot.cx, lot.cz - 6.0), (16, 8), WATER, GROUND_Y["path"],
+                              roles.AREA_YARD))
+    for k in range(4):
+        lot.add_prop("Stall", -12 + 8 * k, -14.5, 0)
+    for x in (-13, 13):
+        lot.add_prop("TreeBig", x, -6)
 
 
 def park(lot):
@@ -598,7 +711,7 @@ def park(lot):
                 lot.add_prop("PicnicTable", cx - 2, cz + 2, rng.choice([0, 90]))
             elif kind == "play":
                 lot.add_prop("Slide", cx, cz, rng.choice([0, 90, 180, 270]))
-            for _ in range(8):
+            for _ in range(PARK_PEOPLE):
                 lot.add_person(cx + rng.uniform(-5, 5), cz + rng.uniform(-5, 5))
     lot.add_prop("FountainSmall", 0, 0)
     for k in range(4):
@@ -627,16 +740,16 @@ def square(lot):
     lot.add_prop("Billboard", 0, 16.5, 180)
     lot.add_prop("Kiosk", 11, -3, 270)
     lot.add_prop("Vending", -11, 3, 90)
-    for _ in range(80):
+    for _ in range(SQUARE_CROWD):
         a = rng.uniform(0, 2 * math.pi)
         d = rng.uniform(6.2, 13)
         lot.add_person(d * math.cos(a), d * math.sin(a))
 
 
 def mall(lot):
-    """A shopping centre of 30 by 22 with its car park."""
+    """A shopping centre with its car park."""
     rng = lot.rng
-    w, d, h = 30.0, 22.0, 11.0
+    w, d, h = lot.great, 22.0, 11.0
     parts = [
         part("Walls", [0, h / 2, 0], [w, h, d], "#f8f0fc", shader=WINDOWS),
         part("Entrance", [0, 4.0, d / 2 + 0.6], [9, 8, 1.2], "#74c0fc", shader=GLASS),
@@ -651,7 +764,8 @@ def mall(lot):
 
 
 FILL = {"R": residential, "C": commercial, "M": offices, "T": towers, "U": highrise, "G": stadium,
-        "H": mall, "L": landmark_block, "P": park, "S": square}
+        "H": mall, "L": landmark_block, "O": concert_hall_block, "W": university_block, "V": hotel_block,
+        "P": park, "S": square}
 INNER_GROUND = {"P": (GRASS, roles.AREA_SQUARE), "S": (PLAZA, roles.AREA_SQUARE)}
 
 
@@ -669,7 +783,7 @@ def corner_litter(lot, rng):
         for qz in (-1, 1):
             spots = [(a, b) for a in range(3) for b in range(3)]
             rng.shuffle(spots)
-            for a, b in spots[:rng.choice([5, 6, 7])]:
+            for a, b in spots[:rng.choice(CORNER_HEAP)]:
                 along_x = PLATE - 0.55 - 0.8 * a
                 along_z = PLATE - 0.55 - 0.8 * b
                 lot.add_prop(rng.choice(CORNER_LITTER), qx * along_x, qz * along_z, rng.choice([0, 90]),
@@ -685,7 +799,7 @@ def side_litter(lot, rng):
         def at(along, inset):
             d = PLATE - inset
             return [(along, d), (d, -along), (-along, -d), (-d, along)][side]
-        for _ in range(rng.choice([4, 5, 6])):
+        for _ in range(rng.choice(SIDE_HEAP)):
             x, z = at(rng.uniform(-3.0, 3.0), rng.uniform(1.0, 2.2))
             lot.add_prop(rng.choice(CORNER_LITTER), x, z, rng.choice([0, 90]))
 
@@ -705,17 +819,17 @@ def pavement_props(lot, rng):
         k = 0
         along = -16.5
         while along <= 16.6:
-            kind = ["Lamp", "Tree", "Bollard", "Pine" if rng.random() < 0.3 else "Tree"][k % 4]
+            kind = ["Lamp", "Tree", "Bollard", "Pine" if rng.random() < 0.3 else "Bush"][k % 4]
             x, z = at(along, 0.9 if kind in ("Tree", "Pine") else 0.4)
             lot.add_prop(kind, x, z, turn, limit=PLATE + 0.7)
-            along += 4.4
+            along += KERB_STEP
             k += 1
-        for _ in range(6):
+        for _ in range(PAVEMENT_FURNITURE):
             along = rng.uniform(-15.5, 15.5)
             x, z = at(along, rng.uniform(1.3, 2.0))
             lot.add_prop(rng.choice(["Hydrant", "Bin", "Bin", "Bench", "FlowerPot", "Mailbox", "Bollard",
                                      "Vending", "PhoneBooth", "Bush"]), x, z, turn)
-        for _ in range(rng.choice([2, 3, 3, 4])):
+        for _ in range(rng.choice(PAVEMENT_PEOPLE)):
             x, z = at(rng.uniform(-16, 16), rng.uniform(1.2, 2.1))
             lot.add_person(x, z)
 
@@ -742,11 +856,11 @@ def street_cars(lot, rng):
         along = -16.0
         while True:
             name = rng.choice(["Car_%d" % rng.randrange(len(CAR_COLORS))] * 6 +
-                              ["Van", "Taxi", "Motorbike", "Truck", "Truck"])
+                              ["Van", "Taxi", "Motorbike", "Truck"])
             length = collider_size(PROPS["Prefabs/City/%s.json" % name])[2]
             if along + length > 16.0:
                 break
-            if rng.random() < 0.8:
+            if rng.random() < PARKED:
                 x, z = at(along + length / 2)
                 lot.add_prop(name, x, z, turn, limit=None)
             along += length + rng.uniform(0.9, 2.6)
@@ -758,6 +872,30 @@ def lane_texture():
         dash = (y // 16) % 2 == 0 and 2 <= x <= 5
         return (255, 212, 59, 255) if dash else ASPHALT_RGB + (255,)
     return png_bytes(8, 128, px)
+
+
+FLOWERS = [(255, 107, 107), (252, 196, 25), (240, 101, 149), (255, 255, 255), (204, 93, 232)]
+
+
+def pavement_texture():
+    """A block's pavement (42 x 42 at 4 pixels a unit): paving, and along its
+    inner edge a flower bed, so that every street is lined with colour at no
+    cost in points (a bed is painted on the ground, not a thing to swallow)."""
+    size, per = 168, 4
+    pave = tuple(int(PAVEMENT[i:i + 2], 16) for i in (1, 3, 5))
+
+    def px(x, y):
+        # Distance from the block's middle in units, along the nearer axis.
+        ux, uy = abs(x + 0.5 - size / 2) / per, abs(y + 0.5 - size / 2) / per
+        edge = max(ux, uy)
+        if INNER - 0.05 <= edge <= INNER + 1.0:
+            if (x * 7 + y * 13) % 5 == 0:
+                return FLOWERS[(x * 3 + y) % len(FLOWERS)] + (255,)
+            return (81, 157, 74, 255)
+        # Paving slabs: a faint seam every two units.
+        seam = x % (2 * per) == 0 or y % (2 * per) == 0
+        return tuple(c - 10 if seam else c for c in pave) + (255,)
+    return png_bytes(size, size, px)
 
 
 def zebra_texture():
@@ -858,14 +996,15 @@ def city_level():
                                                             center=[0, -0.5, 0])]),
     ]
     buildings, people = [], []
+    great = {kind: list(sizes) for kind, sizes in GREAT.items()}
     for j, row in enumerate(LAYOUT):
         for i, kind in enumerate(row):
             cx, cz = BLOCKS[i], BLOCKS[j]
-            lot = Lot("B%d%d" % (i, j), cx, cz, rng)
+            lot = Lot("B%d%d" % (i, j), cx, cz, rng, great[kind].pop(0) if kind in great else None)
             FILL[kind](lot)
             color, area = INNER_GROUND.get(kind, (YARD, roles.AREA_YARD))
-            grounds.append(ground(lot.name + "_Pavement", (cx, cz), (2 * PLATE, 2 * PLATE), PAVEMENT,
-                                  GROUND_Y["plate"], roles.AREA_PAVEMENT))
+            grounds.append(ground(lot.name + "_Pavement", (cx, cz), (2 * PLATE, 2 * PLATE), "#ffffff",
+                                  GROUND_Y["plate"], roles.AREA_PAVEMENT, texture="Textures/City/pavement"))
             grounds.append(ground(lot.name + "_Inner", (cx, cz), (2 * INNER, 2 * INNER), color, GROUND_Y["inner"], area))
             grounds.extend(lot.grounds)
             corner_litter(lot, rng)
@@ -891,7 +1030,8 @@ def city_level():
 
 
 def textures():
-    return {"Textures/City/lane.png": lane_texture(), "Textures/City/zebra.png": zebra_texture()}
+    return {"Textures/City/lane.png": lane_texture(), "Textures/City/zebra.png": zebra_texture(),
+            "Textures/City/pavement.png": pavement_texture()}
 
 
 def all_city():

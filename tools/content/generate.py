@@ -1,8 +1,14 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Generates the game's content into assets/.
 
     tools/content/generate.py           write every generated file
     tools/content/generate.py --check   fail if assets/ differs from what would be written
+
+Pictures are drawn with Pillow and the promotion videos encoded by the ffmpeg
+command (scripts/install-deps installs Debian's python3-pil and ffmpeg; Pillow
+comes with the system's /usr/bin/python3). The same tools give the same bytes;
+where another version of Pillow's zlib, libjpeg or x264 encodes a file
+differently, --check compares it by what it decodes to instead.
 
 Everything under the folders listed in OWNED is generated and committed; the
 shaders (assets/Shaders) and the test templates (assets/UI/Test) are written
@@ -10,11 +16,18 @@ by hand and left alone. The sample promotion catalogue that
 tools/promo_server serves is generated into tools/promo_server/catalogue."""
 
 import argparse
+import io
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+try:
+    from PIL import Image, ImageChops, ImageStat
+except ImportError:
+    sys.exit("Pillow is missing: run scripts/install-deps (Debian package python3-pil) and run this with "
+             "/usr/bin/python3")
 
 import arena_ui  # noqa: E402
 import blocks  # noqa: E402
@@ -28,6 +41,7 @@ import sounds  # noqa: E402
 import ui_panels  # noqa: E402
 import ad_panels  # noqa: E402
 import promo_catalogue  # noqa: E402
+import mp4  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
 OWNED = ["Prefabs", "Configs", "AudioClip", "Scenes", "Effects", "Textures", "UI", "AdUI"]
@@ -90,16 +104,53 @@ def existing_owned(root=ROOT, owned=OWNED, hand_written=HAND_WRITTEN):
     return out
 
 
+# How far a lossy file's decoded pixels may lie from the generator's (mean
+# difference per channel, 0 to 255) when another encoder version wrote it.
+LOSSY_TOLERANCE = {".jpg": 2.0, ".mp4": 3.0}
+
+
+def _decoded(path, data):
+    """What a picture or video shows, as one picture (a video's frames one
+    under the other), or None."""
+    if path.endswith(".mp4"):
+        video = mp4.decoded(data)
+        if not video or not video[2]:
+            return None
+        width, height, frames = video
+        return Image.frombytes("RGB", (width, len(frames) // (width * 3)), frames)
+    try:
+        img = Image.open(io.BytesIO(data))
+        return img.convert("RGBA" if path.endswith(".png") else "RGB")
+    except OSError:
+        return None
+
+
+def same_content(path, committed, generated):
+    """Whether two encodings of a generated picture or video show the same:
+    PNG pixel for pixel, JPEG and MP4 within LOSSY_TOLERANCE."""
+    ext = os.path.splitext(path)[1]
+    if ext not in (".png", ".jpg", ".mp4"):
+        return False
+    a, b = _decoded(path, committed), _decoded(path, generated)
+    if not a or not b or a.size != b.size:
+        return False
+    if ext == ".png":
+        return a.tobytes() == b.tobytes()
+    return max(ImageStat.Stat(ImageChops.difference(a, b)).mean) <= LOSSY_TOLERANCE[ext]
+
+
 def differences(root, files, stale):
     bad = []
     for path, data in sorted(files.items()):
         full = os.path.join(root, path)
         try:
             with open(full, "rb") as f:
-                if f.read() != data:
-                    bad.append("differs: " + path)
+                committed = f.read()
         except FileNotFoundError:
             bad.append("missing: " + path)
+            continue
+        if committed != data and not same_content(path, committed, data):
+            bad.append("differs: " + path)
     return bad + ["not generated: " + p for p in sorted(stale)]
 
 

@@ -8,13 +8,13 @@ the promotion server keeps them for the channel "Tap":
     Tap/config.txt           the promoted games and their revisions
     Tap/<pkg>/icon.png  video.mp4  des.txt  1.jpg ... 5.jpg
 
-Every picture is drawn here in flat shapes, so the whole catalogue is a few
-hundred KiB and comes out the same on every machine."""
+Every picture is drawn here in flat shapes (raster.Canvas, over Pillow), so
+the whole catalogue is a few hundred KiB: icons as PNG, screenshots as JPEG
+and each video as H.264 in MP4, as a real promotion server serves them."""
 
 import math
 
 import images
-import jpeg
 import mp4
 from raster import Canvas, hexrgb, mix
 
@@ -297,25 +297,6 @@ GAMES = [
 
 # --- the media ----------------------------------------------------------------
 
-def _png_rgb(c):
-    """An opaque PNG of the canvas (colour type 2: no alpha channel)."""
-    import struct
-    import zlib
-    raw = bytearray()
-    stride = c.w * 3
-    for y in range(c.h):
-        raw.append(0)
-        raw.extend(c.px[y * stride:(y + 1) * stride])
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", c.w, c.h, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
-
-
 def screenshot(game, k):
     """A phone screen: a status strip, the play, and a bar with a button."""
     w, h = SHOT_SIZE
@@ -323,11 +304,12 @@ def screenshot(game, k):
     play = Canvas(w, h - top - bottom)
     game["scene"](play, (k * 0.17) % 1.0, k)
     c = Canvas(w, h, mix(game["color"], (0, 0, 0), 0.35))
-    c.px[top * w * 3:(h - bottom) * w * 3] = play.px
     c.rect(0, h - bottom, w, h, (248, 249, 250))
     c.rrect(w * 0.28, h - bottom + 9, w * 0.72, h - 9, 13, game["color"])
     c.rrect(w * 0.28, h - 17, w * 0.72, h - 9, 6, mix(game["color"], (0, 0, 0), 0.2))
-    return jpeg.encode(c.w, c.h, c.rgb_bytes(), quality=88)
+    picture = c.image()
+    picture.paste(play.image(), (0, top))
+    return images.jpeg(picture, quality=88)
 
 
 def video(game):
@@ -335,23 +317,16 @@ def video(game):
     for i in range(VIDEO_FRAMES):
         c = Canvas(*VIDEO_SIZE)
         game["scene"](c, i / VIDEO_FRAMES, 0)
-        frames.append(_png_rgb(c))
+        frames.append(c.image())
     return mp4.video(VIDEO_SIZE[0], VIDEO_SIZE[1], VIDEO_FPS, frames)
 
 
 def icon(game):
-    """The game's scene seen through a rounded square, drawn at twice the size."""
-    big = Canvas(ICON_SIZE * 2, ICON_SIZE * 2)
-    game["scene"](big, 0.2, 1)
-    c = big.half()
+    """The game's scene seen through a rounded square."""
     n = ICON_SIZE
-    radius = n * 0.22
-
-    def alpha(x, y):
-        d = images.sd_box(x + 0.5, y + 0.5, n / 2, n / 2, n / 2 - 1, n / 2 - 1, radius)
-        return int(255 * max(0.0, min(1.0, 0.5 - d)))
-
-    return images.png_rows(n, n, lambda y, rows=c.rgba_rows(alpha): rows[y])
+    c = Canvas(n, n)
+    game["scene"](c, 0.2, 1)
+    return images.Sketch(n, n).box(n / 2, n / 2, n / 2 - 1, n / 2 - 1, n * 0.22).png(c.image())
 
 
 def description(game):

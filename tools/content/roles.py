@@ -130,8 +130,12 @@ def look():
 
 
 def walker():
-    """What the spawners create: walks the pavements, crossings and squares."""
+    """What the spawners create: walks the pavements, crossings and squares,
+    and falls into a hole as a standing person does (its box is what the
+    hole measures)."""
+    w, h, d = PERSON_BOX
     return obj(name="Role_0", components=[
+        box_collider(size=[w, h, d], center=[0, h / 2, 0]),
         comp("NavMeshAgent", areaMask=WALKER_AREAS, reach=10),
         comp("RoleAction", Speed=1.5),
         look(),

@@ -520,6 +520,23 @@ def exit_tips():
     ])
 
 
+def notice():
+    """What the player has to know (progress that cannot be saved, a level that
+    cannot be played): the code writes the words and the particulars."""
+    return panel("UiNoticePanel", [
+        backdrop(),
+        ui("TrPanel", (0, 0), (600, 700), children=[
+            card((600, 700)),
+            ribbon("Title", "请注意", "PLEASE NOTE", "お知らせ", ORANGE, (0, 330), (440, 104), 44),
+            ui("Lab_Words", (0, 150), (520, 190), components=[text("", 34, DARK, "MiddleCenter")]),
+            ui("Lab_Detail", (0, -80), (520, 250), components=[text("", 22, SOFT, "UpperCenter", bold=False)]),
+            button("Btn_Ok", "btn_mid", GREEN, (0, -275), (280, 104), [
+                words("Text", "好的", "OK", "OK", 40, WHITE, (0, 4), (260, 80)),
+            ]),
+        ]),
+    ])
+
+
 def templates():
     out = {
         "UI/UISplash/UiSplashPanel.json": splash(),
@@ -536,6 +553,7 @@ def templates():
         "UI/UIPop/UiNewSkinPanel.json": new_skin(),
         "UI/UIPop/UiSkinUnlockPanel.json": skin_unlock(),
         "UI/UITips/UiExitTipsPanel.json": exit_tips(),
+        "UI/UITips/UiNoticePanel.json": notice(),
     }
     for sid in holes.COIN + holes.SPECIAL:
         out["Prefabs/SkinUI/skin_%d.json" % sid] = skin_ui(sid)

@@ -21,7 +21,7 @@ flat out float v_faceWidth;
 #ifdef TEXTURE
 out vec2 v_uv;
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(SEE_THROUGH)
 out vec3 v_world;
 #endif
 #ifdef SHADOWS
@@ -42,7 +42,7 @@ void main() {
 #ifdef TEXTURE
   v_uv = a_uv;
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(SEE_THROUGH)
   v_world = world.xyz;
 #endif
 #ifdef SHADOWS

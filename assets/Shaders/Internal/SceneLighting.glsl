@@ -1,16 +1,18 @@
 // Lighting shared by the lit scene shaders: one directional light with a
 // shadow map, a sky-tinted ambient term and distance fog. The renderer
-// builds a variant per case (SHADOWS, SOFT_SHADOWS, TEXTURE, FOG) instead
-// of branching: a software GL runs both sides of a branch.
+// builds a variant per case (SHADOWS, SOFT_SHADOWS, TEXTURE, FOG,
+// SEE_THROUGH) instead of branching: a software GL runs both sides of a branch.
 in vec3 v_normal;
 flat in vec4 v_color;
 #ifdef TEXTURE
 in vec2 v_uv;
 uniform sampler2D u_mainTex;
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(SEE_THROUGH)
 in vec3 v_world;
 uniform vec3 u_cameraPos;
+#endif
+#ifdef FOG
 uniform vec4 u_fogColor;
 uniform vec2 u_fogRange;  // start, end
 #endif
@@ -50,7 +52,25 @@ float Shadow() {
 #endif
 }
 
+#ifdef SEE_THROUGH
+uniform vec4 u_seeThrough;         // the way from the camera to the window's point, cos of its half angle
+uniform float u_seeThroughReach;  // how far that point is
+// A building in the way of the player's view opens in a round window about
+// the hole, its edge stippled; the rest of it stays as it is.
+void SeeThrough() {
+  vec3 way = v_world - u_cameraPos;
+  float along = length(way);
+  float open = smoothstep(u_seeThrough.w, mix(u_seeThrough.w, 1.0, 0.35), dot(way / along, u_seeThrough.xyz));
+  float stipple = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  if (along < u_seeThroughReach && open > stipple) discard;
+}
+#endif
+
+// Every lit shader starts from its albedo: a see-through surface is cut here.
 vec4 Albedo() {
+#ifdef SEE_THROUGH
+  SeeThrough();
+#endif
 #ifdef TEXTURE
   return v_color * texture(u_mainTex, v_uv);
 #else

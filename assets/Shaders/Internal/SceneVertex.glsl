@@ -1,7 +1,7 @@
 // Vertex stage shared by the lit scene shaders: instanced placement and
 // colour, and what the fragment stage's variant needs (defined by the
 // renderer): SHADOWS the position in the shadow map, TEXTURE the texture
-// coordinate, FOG the world position.
+// coordinate, FOG and SEE_THROUGH the world position.
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -18,7 +18,7 @@ flat out vec4 v_color;
 #ifdef TEXTURE
 out vec2 v_uv;
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(SEE_THROUGH)
 out vec3 v_world;
 #endif
 #ifdef SHADOWS
@@ -34,7 +34,7 @@ void main() {
 #ifdef TEXTURE
   v_uv = a_uv;
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(SEE_THROUGH)
   v_world = world.xyz;
 #endif
 #ifdef SHADOWS

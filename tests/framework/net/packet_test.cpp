@@ -356,4 +356,23 @@ TEST(ReceiveFraming, ALengthNoMessageCanHaveStopsTheStream) {
   EXPECT_FALSE(result.broken);
 }
 
+TEST(ReceiveFraming, ACeilingBelowTheWritersStopsAtTheFirstLongerHeader) {
+  SWritePacket small(1);
+  small.WriteBytes(Bytes(100 - 28, 1));
+  SWritePacket large(2);
+  large.WriteBytes(Bytes(101 - 28, 2));
+  // Only the header of the long message has come: it is refused before its body is awaited.
+  Bytes header = large.PacketBytes();
+  header.resize(28);
+  Bytes cache = Concat({small.PacketBytes(), header});
+  std::vector<Bytes> got;
+  const auto result = vorn::TakeMessages(
+      cache, [&](std::span<const uint8_t> m) { got.emplace_back(m.begin(), m.end()); }, 100);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], small.PacketBytes());
+  EXPECT_TRUE(result.broken);
+  EXPECT_EQ(result.badLength, 101);
+  EXPECT_EQ(cache.size(), 28u);
+}
+
 }  // namespace

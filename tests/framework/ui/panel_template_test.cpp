@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scripted_pointer.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -70,6 +72,44 @@ TEST_F(FrameworkUiTest, AHiddenPanelTakesNoTaps) {
   panel->Hide();
   Frames(3);
   EXPECT_TRUE(panel->clicked.empty());
+}
+
+// A dialog opened by a window-layer screen is drawn over the pop layer's
+// panels and takes the taps where both lie, and it stays its opener's child
+// panel: found and closed there, and gone with it.
+TEST_F(FrameworkUiTest, ADialogLiesOverThePopLayerAndBelongsToItsOpener) {
+  MakeUi();
+  vorn::UiPanel* screen = vorn::PanelRoot::WinPanel()->NewChildPanel<vorn::UiPanel>("Screen");
+  auto* popup = vorn::PanelRoot::PopPanel()->NewChildPanel<UiTestPanel>("UI/TestPanel/UiTestPanel");
+  auto* dialog = screen->NewChildPanel<UiTestPanel>("UI/TestPanel/UiTestPanel");
+  ASSERT_TRUE(popup && dialog);
+  popup->Show();
+  const auto before = dialog->object().GetComponent<engine::RectTransform>()->GetCanvasCorners();
+  dialog->ShowDialog();
+  EXPECT_EQ(dialog->object().parent(), &vorn::PanelRoot::PopPanel()->object());
+  EXPECT_TRUE(engine::HierarchyBefore(popup->object(), dialog->object()));
+  EXPECT_EQ(dialog->object().GetComponent<engine::RectTransform>()->GetCanvasCorners(), before);
+  EXPECT_EQ(screen->GetChildPanel("UiTestPanel"), dialog);
+  EXPECT_EQ(dialog->ParentPanel.get(), screen);
+
+  // Both panels have their start button in the middle: the dialog's takes it.
+  auto& pointer = ScriptedPointer::Get();
+  ASSERT_TRUE(pointer.Tap("Btn_Start", &dialog->object()));
+  Frames(static_cast<int>(pointer.framesLeft()) + 1);
+  EXPECT_EQ(dialog->clicked.size(), 1u);
+  EXPECT_TRUE(popup->clicked.empty());
+
+  // Shown again after a newer pop-up, it comes back on top.
+  dialog->Hide();
+  auto* later = vorn::PanelRoot::PopPanel()->NewChildPanel<vorn::UiPanel>("Later");
+  dialog->ShowDialog();
+  EXPECT_TRUE(engine::HierarchyBefore(later->object(), dialog->object()));
+
+  const engine::Ref<UiTestPanel> ref(dialog);
+  screen->CloseImmediate();
+  Frames(1);
+  EXPECT_TRUE(ref.isNull()) << "the dialog outlived the screen that opened it";
+  EXPECT_NE(vorn::PanelRoot::PopPanel()->GetChildPanel("UiTestPanel"), nullptr) << "the pop-up stays";
 }
 
 }  // namespace

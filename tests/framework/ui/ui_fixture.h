@@ -30,7 +30,7 @@ class FrameworkUiTest : public testing_support::WorldTest {
     vorn::UiPanel::GArgs.clear();
     vorn::STabButtonGroup::Clear();
     previousRoot_ = engine::ResourceStore::Root();
-    engine::ResourceStore::SetRoot((std::filesystem::path(__FILE__).parent_path() / "assets").string());
+    engine::ResourceStore::SetRoot((std::filesystem::path(SINKHOLE_TESTS_DIR) / "framework" / "ui" / "assets").string());
   }
   void TearDown() override {
     WorldTest::TearDown();

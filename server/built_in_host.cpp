@@ -1,0 +1,7 @@
+#include "server/built_in_host.h"
+
+namespace sinkhole::server {
+
+HostFactory BuiltInHost() { return {}; }
+
+}  // namespace sinkhole::server

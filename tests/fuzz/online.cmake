@@ -1,0 +1,1 @@
+sinkhole_fuzz_target(online game_online)
