@@ -151,17 +151,17 @@ def plan_road(rng, p, t):
     return at
 
 
-def lay_road(lay, rng, p, t, colors, group_rows=0):
+def lay_road(lay, road_rng, look_rng, p, t, colors, group_rows=0):
     """The road from the start of the segment to its end: twin lanes, in
     swings and on straights, and edge strips; the last `group_rows` rows are
     kept for the variable group and returned as (row, x, z) places."""
-    at = plan_road(rng, p, t)
+    at = plan_road(road_rng, p, t)
     half = lerp(p["spread"], t)
     # One size for the road's blocks: what decides is where they lie.
     size = "m"
-    strip_size = p["sizes"][rng.randrange(len(p["sizes"]))]
+    strip_size = p["sizes"][look_rng.randrange(len(p["sizes"]))]
     shapes = list(p["shapes"])
-    rng.shuffle(shapes)
+    look_rng.shuffle(shapes)
     shapes = shapes[:3]
     edge = SIZES[size][0]
     # Rows closer than a block and its clearance (the hardest big segments)
@@ -233,22 +233,27 @@ def decoys(lay, rng, at, colors, t):
 # a whole, with the level report, for a careless player's ramp: levels won a
 # little less often one after another and now and then a breather, never a
 # wall (no level won 25 points less often than the one before), each band of
-# eleven levels at least as hard as the one before. A near-perfect first
-# segment grows the hole, which then takes the rest of the level easily, so
-# the simple segments also decide how often each player grows: the first
-# three, the teaching levels 1 to 3, are followed by anyone who steers; the
-# last two swing steeply, asking for quick hands.
+# eleven levels at least as hard as the one before. A segment keeps its road
+# when its value changes (build_segment), so a level's wins move smoothly
+# with the values of its segments. A near-perfect first segment grows the
+# hole, which then takes the rest of the level easily, so the simple segments
+# also decide how often each player grows: the first three, the teaching
+# levels 1 to 3, are followed by anyone who steers; the last two swing more
+# steeply, asking for quicker hands.
 DIFFICULTY = {
-    "simple": [0.1, 0.0, 0.15, 1.2, 1.0],
-    "middle": [-0.01, -0.3, 0.18, 0.26, 0.34, 0.51, 1.0, 0.89, 0.97, 1.01, 1.15, 0.83, 0.84, 0.2, 0.12, -0.3,
-               0.27],
-    "big": [0.07, 0.02, 0.23, 0.55, 0.41, 0.3, 0.32, 0.47, 0.97, 0.8, 0.94, 1.12, 1.06, 1.11, 1.07, 1.19, 0.6, 0.24, 0.38,
-            0.44, 0.34, 0.35],
+    "simple": [0.1, 0.0, 0.15, 0.85, 0.95],
+    "middle": [-0.3, 0.0, -0.25, -0.3, -0.3, 0.96, 1.3, 0.74, 0.82, 1.15, 0.3, 0.93, 0.55, 0.6, 0.75, -0.25,
+               -0.3],
+    "big": [0.52, 0.37, 0.48, 0.6, 0.46, -0.1, -0.3, 0.02, 0.27, 0.45, 0.55, 0.35, 0.75, 0.5, 0.95, 0.94,
+            0.6, 0.7, 0.53, 0.74, 0.6, 0.65],
 }
 
 
 def build_segment(pool, index, t, seed):
-    rng = random.Random(seed)
+    # The road, its look and the decoys draw from streams of their own, so that
+    # a segment made a little harder keeps its road and its look instead of
+    # being laid out anew: its difficulty then moves smoothly with t.
+    road_rng, look_rng, decoy_rng = (random.Random("%d/%s" % (seed, part)) for part in ("road", "look", "decoys"))
     p = POOLS[pool]
     ground_y = 0.0 if pool == "simple" else -0.5
     lay = Layout(ground_y)
@@ -256,8 +261,8 @@ def build_segment(pool, index, t, seed):
     colors = [palette[(index + k) % len(palette)] for k in range(3)]
     ptype = {"simple": 1, "middle": 2, "big": 3}[pool]
     with_group = pool != "simple" and index % 2 == 1
-    at, reserved = lay_road(lay, rng, p, t, colors, group_rows=4 if with_group else 0)
-    decoys(lay, rng, at, colors, t)
+    at, reserved = lay_road(lay, road_rng, look_rng, p, t, colors, group_rows=4 if with_group else 0)
+    decoys(lay, decoy_rng, at, colors, t)
     if with_group:
         variable_group(lay, reserved, colors, ptype)
 
