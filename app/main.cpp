@@ -131,6 +131,7 @@ int RunHeadless(const sinkhole::Options& o, engine::Runner& runner) {
     run->level = *o.level;
     run->useBot = o.bot;
     run->botSkill = o.botSkill;
+    run->botAimInterval = o.botAimInterval;
     run->withScreens = !o.screenshot.empty();
     run->print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     runRef = run;

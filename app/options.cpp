@@ -156,6 +156,20 @@ const std::vector<Flag>& Flags() {
          if (refused.empty()) o.bot = true;
          return refused;
        }},
+      {{"--bot-aim-interval"},
+       "SECONDS",
+       "the bot plays like a newcomer: a rough drag towards the blocks every SECONDS (up to 10)",
+       [](Options& o, const std::string& value) {
+         float seconds = 0;
+         const char* end = value.data() + value.size();
+         const auto [p, ec] = std::from_chars(value.data(), end, seconds);
+         if (ec != std::errc() || p != end || !(seconds > 0 && seconds <= 10)) {
+           return std::string("takes a number of seconds above 0, up to 10");
+         }
+         o.botAimInterval = seconds;
+         o.bot = true;
+         return std::string();
+       }},
       {{"--autoplay"},
        "K",
        "play K levels through the real screens (headless)",
@@ -220,9 +234,14 @@ const std::vector<Rule>& Rules() {
       {[](const Options& o) { return !o.arena.empty() && (o.level || o.autoplay > 0); },
        "--arena plays a match: it does not go with --level or --autoplay"},
       {[](const Options& o) { return o.bot && !o.level && o.arena.empty(); },
-       "--bot and --bot-skill play a --level run or an --arena match: add --level N or --arena KIND"},
+       "--bot, --bot-skill and --bot-aim-interval play a --level run or an --arena match: add --level N or "
+       "--arena KIND"},
       {[](const Options& o) { return !o.arena.empty() && o.botSkill != 1; },
        "--bot-skill is the level bot's: the arena's bot always plays its best"},
+      {[](const Options& o) { return !o.arena.empty() && o.botAimInterval > 0; },
+       "--bot-aim-interval is the level bot's: the arena's bot always plays its best"},
+      {[](const Options& o) { return o.botAimInterval > 0 && o.botSkill != 1; },
+       "--bot-skill and --bot-aim-interval are two ways of playing: give one of them"},
       {[](const Options& o) { return o.atFrame > 0 && o.screenshot.empty(); },
        "--at-frame is the frame of a --screenshot: add --screenshot F.png"},
       {[](const Options& o) { return o.frames > 0 && !o.screenshot.empty(); },

@@ -16,6 +16,7 @@ struct Options {
   std::optional<int> level;
   bool bot = false;
   float botSkill = 1;  // --bot-skill: 1 plays its best
+  float botAimInterval = 0;  // --bot-aim-interval: seconds between a newcomer's looks; 0: by skill
   std::string report;  // "json" or empty
   std::string lang;    // zh, en, ja or empty (system language)
   bool log = false;

@@ -36,15 +36,17 @@ void FollowCamera::SetParent(engine::SceneObject* hole) {
 }
 
 void FollowCamera::SetDefault() {
+  // A pull-back still under way must not carry the new pose off again.
+  engine::tween::Kill(object());
   transform().SetLocalEulerAngles({0, 0, 0});
   transform().SetPosition({0, 0, 0});
-  transform().SetLocalScale(1.4f);
+  transform().SetLocalScale(kDefaultScale);
   if (engine::Camera* cam = SceneCamera()) {
     cam->transform().SetLocalPosition({0, 25, -29});
     cam->transform().SetLocalEulerAngles({40, 0, 0});
     cam->fieldOfView = 50;
   }
-  engine::RenderSettings::Current().shadowDistance = 140;
+  engine::RenderSettings::Current().shadowDistance = kDefaultShadowDistance;
 }
 
 void FollowCamera::SetPlay() {
@@ -80,6 +82,13 @@ void FollowCamera::OpenWindowFor(int level) {
   if (auto* fader = cam ? cam->object().GetComponent<SCameraTransparent>() : nullptr) {
     fader->WindowRadius = std::max(3.0f, 0.9f * BaseHole::RadiusOf(level));
   }
+}
+
+void FollowCamera::PullBack(int growths, float seconds) {
+  const float back = 1 + kPullBackPerGrowth * static_cast<float>(growths);
+  engine::tween::Scale(object(), kDefaultScale * back, seconds).SetEase(engine::Ease::OutCirc);
+  // The shadows reach as far as the view does.
+  engine::RenderSettings::Current().shadowDistance = kDefaultShadowDistance * back;
 }
 
 void FollowCamera::ActiveCameraGrey(bool state) {

@@ -17,6 +17,11 @@ class FollowCamera final : public engine::Component {
   float MaxSize = 7;
   float ShadowDistance = 480;
   int HoleMaxLevel = 20;
+  // Rig scale of the default pose, and how much further back each growth of
+  // the level hole draws it.
+  static constexpr float kDefaultScale = 1.4f;
+  static constexpr float kPullBackPerGrowth = 0.12f;
+  static constexpr float kDefaultShadowDistance = 140;
 
   void OnCreate() override;
   void SetParent(engine::SceneObject* hole);
@@ -24,6 +29,10 @@ class FollowCamera final : public engine::Component {
   void SetPlay();
   void SkinSetting(bool state);
   void Change(int level);
+  // Level mode: the view draws back a little with each growth of the hole,
+  // as quickly as the opening widens, so the wider opening keeps its room
+  // on the screen. The default pose brings it close again.
+  void PullBack(int growths, float seconds);
   static void ActiveCameraGrey(bool state);
 
  private:

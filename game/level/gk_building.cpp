@@ -23,6 +23,8 @@ void GKBuilding::OnCreate() {
   Rigbody = rb;
 }
 
+bool GKBuilding::Scores() const { return object().CompareTag(kScoringTag); }
+
 void GKBuilding::Update() {
   // A push given while physics does not step would all land on the next step.
   if (CommonData::IsSuspended) return;
@@ -42,7 +44,7 @@ void GKBuilding::Update() {
     }
   }
   const float y = t.position().y;
-  if (y < -3 && !IsEated && object().CompareTag("Building")) {
+  if (y < -3 && !IsEated && Scores()) {
     IsEated = true;
     if (hole && !hole->destroying()) hole->AddScore(1);
   }

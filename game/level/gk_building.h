@@ -9,11 +9,15 @@ namespace sinkhole {
 // comes within the hole's radius, one point once it has fallen deep enough.
 class GKBuilding final : public engine::Component {
  public:
+  // Only blocks with this tag score; others (the level's number) just fall in.
+  static constexpr const char* kScoringTag = "Building";
+
   engine::Ref<engine::Rigidbody> Rigbody;
   bool IsEated = false;
 
   void OnCreate() override;
   void Update() override;
+  bool Scores() const;
 };
 
 // A group of variable blocks: picks one variant for all its cells, drawn

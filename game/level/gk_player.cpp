@@ -104,7 +104,7 @@ void GKPlayer::ChangeBigHandler(std::function<void()> callback) {
     if (BigCnt < GKMapTool::PaiziCount) {
       HoleRadius = 4.0f + 2.0f * static_cast<float>(BigCnt);
       if (SceneObject* model = TrModel.get()) {
-        engine::tween::Scale(*model, HoleRadius, 0.2f)
+        engine::tween::Scale(*model, HoleRadius, kGrowSeconds)
             .SetEase(engine::Ease::OutCirc)
             .OnComplete([callback] {
               if (callback) callback();

@@ -38,6 +38,9 @@ class GKPlayer final : public engine::Component {
   void FuhuoHandler(const engine::Vec3& point);
   void EndGame();
 
+  // How long the opening takes to widen when the hole grows.
+  static constexpr float kGrowSeconds = 0.2f;
+
   // Sideways limit of the hole's centre for its radius.
   static float LaneLimit(float radius) { return 12 - 0.8f * radius; }
 

@@ -18,14 +18,22 @@ class LevelBot final : public engine::Component {
   // player: they re-aim less often, aim less exactly and look less far ahead;
   // 0 never steers, so the hole runs straight down the middle.
   float skill = 1;
+  // Above 0, the bot plays like someone trying the game for the first time
+  // instead, whatever its skill: it looks up only every so many seconds and
+  // then drags roughly towards the middle of the blocks coming up.
+  float aimInterval = 0;
   void Update() override;
 
   // The steering towards the best lane for a hole at `position` with `radius`.
   float Steer(const engine::Vec3& position, float radius) const;
   // The x of that lane (the hole's own x when nothing lies ahead).
   float Aim(const engine::Vec3& position, float radius) const;
+  // The middle of the blocks lying within `span` ahead of `position` (its
+  // own x when there are none).
+  float Middle(const engine::Vec3& position, float span) const;
 
  private:
+  void Look(const engine::Vec3& at, float radius);
   int framesToNextLook_ = 0;
   float aimX_ = 0;
   float aimError_ = 0;

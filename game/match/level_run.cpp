@@ -66,6 +66,7 @@ void LevelRun::Begin() {
     auto* bot = object().AddComponent<LevelBot>();
     bot->Map = mgr->MapTool;
     bot->skill = botSkill;
+    bot->aimInterval = botAimInterval;
   }
   started_ = true;
 }

@@ -18,6 +18,7 @@ class LevelRun final : public engine::Component {
   int level = 1;
   bool useBot = false;
   float botSkill = 1;
+  float botAimInterval = 0;  // above 0: the bot plays like a newcomer (LevelBot::aimInterval)
   // Play behind the real screens: the menu and splash go away and the play
   // screen shows, as after the menu's start button (for pictures of a level).
   // The screens do it on hearing the run (RunScreens).

@@ -67,6 +67,7 @@ void SceneMgr::OnCreate() {
   vorn::EventControl::AddListener(this, EventMesg::Game_Over, vorn::Handler(this, &SceneMgr::OnGameOver));
   vorn::EventControl::AddListener(this, EventMesg::Game_GoToMenu, vorn::Handler(this, &SceneMgr::OnGoToMenu));
   vorn::EventControl::AddListener(this, EventMesg::Game_HoleUpLevel, vorn::Handler(this, &SceneMgr::OnHoleUp));
+  vorn::EventControl::AddListener(this, EventMesg::Game_ChangeBig, vorn::Handler(this, &SceneMgr::OnLevelHoleGrew));
   const engine::Ref<SceneMgr> self(this);
   SE::InvokeRepeating(&object(), 0, 0.1f, [self] {
     if (SceneMgr* mgr = self.get()) mgr->RefreshCrown();
@@ -261,6 +262,12 @@ void SceneMgr::OnHoleUp(const vorn::EventArgs& args) {
   const int* level = args.empty() ? nullptr : std::any_cast<int>(&args[0]);
   FollowCamera* rig = FollowCameraRig.get();
   if (level && rig) rig->Change(*level);
+}
+
+void SceneMgr::OnLevelHoleGrew() {
+  FollowCamera* rig = FollowCameraRig.get();
+  GKPlayer* hole = gkPlayer.get();
+  if (rig && hole && rig->Target.get() == &hole->object()) rig->PullBack(hole->BigCnt, GKPlayer::kGrowSeconds);
 }
 
 void SceneMgr::ShowArena(bool arena) {

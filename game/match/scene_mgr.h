@@ -56,6 +56,9 @@ class SceneMgr final : public vorn::SceneSingleton<SceneMgr> {
   void OnGoToMenu(const vorn::EventArgs& args);
   // "HoleUp" from the player's hole: the camera draws back as it grows.
   void OnHoleUp(const vorn::EventArgs& args);
+  // "ChangeBig" from the level hole: the view draws back a little as the
+  // opening widens, so the wider opening keeps its room on the screen.
+  void OnLevelHoleGrew();
   // One spawn point not yet handed out in this match.
   engine::Vec3 GetRandomPosition();
   // The crown on the leading hole, ten times a second while a match runs.

@@ -103,7 +103,9 @@ void UiGKPlayPanel::Update() {
 
 namespace {
 // The board that counts the hole's blocks now, as the board itself decides:
-// the first one not yet judged, within its counting distance.
+// the first one not yet passed, within its counting distance. A board being
+// judged keeps its count until the run goes on, when it goes away and the
+// hole's count starts again: until then the score is still that board's.
 const Paizi* CountingBoard(const GKPlayer& hole) {
   const GKMapTool* map = SceneMgr::Instance()->MapTool.get();
   const SceneObject* boards = map ? map->TrPaizis.get() : nullptr;
@@ -111,7 +113,8 @@ const Paizi* CountingBoard(const GKPlayer& hole) {
   const float z = hole.transform().position().z;
   for (const SceneObject* child : boards->children()) {
     const Paizi* board = child->GetComponent<Paizi>();
-    if (!board || board->IsResult) continue;
+    if (!board || !child->activeSelf()) continue;
+    if (board->IsResult) return board;
     return std::fabs(board->transform().position().z - z) < Paizi::kCountingDistance ? board : nullptr;
   }
   return nullptr;
@@ -240,12 +243,16 @@ void UiGKPlayPanel::AddScoreHandler(int score) {
 }
 
 void UiGKPlayPanel::ChangeBigHandler() {
+  SSoundManager::PlayOnce(ClipsManager::GrowClip);
   SceneObject* tips = TrTips.get();
   if (!tips) return;
-  // Each banner rises from where the template puts it.
+  // Each banner rises from where the template puts it, bursting open as the
+  // hole widens.
   engine::tween::Kill(*tips);
   tips->transform().SetLocalPosition(tipsStart_);
+  tips->transform().SetLocalScale(kBannerBurst);
   tips->SetActive(true);
+  engine::tween::Scale(*tips, 1, 0.25f).SetEase(engine::Ease::OutBack);
   const engine::Ref<SceneObject> ref(tips);
   engine::tween::LocalMove(*tips, {0, 150, 0}, 0.6f).SetEase(engine::Ease::OutExpo).OnComplete([ref] {
     if (SceneObject* t = ref.get()) t->SetActive(false);

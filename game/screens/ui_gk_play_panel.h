@@ -27,6 +27,8 @@ class UiGKPlayPanel final : public vorn::UiPanel {
   static constexpr float kFullDrag = 100;
   // Pixels per frame an arrow key held down counts as.
   static constexpr float kKeyDrag = 8;
+  // The growth banner's size as it appears, before it springs to its own.
+  static constexpr float kBannerBurst = 0.4f;
 
   engine::Ref<engine::SceneObject> DragImg, OperateTips, TrTop, TrBottom, TrTips;
   // The count of the signboard ahead, written on the progress bar while the

@@ -38,6 +38,7 @@ void ClipsManager::Init() {
   LoseClip = SResources::Load<engine::AudioClipAsset>("AudioClip/lose");
   btnClip = SResources::Load<engine::AudioClipAsset>("AudioClip/btn");
   unlockClip = SResources::Load<engine::AudioClipAsset>("AudioClip/unlock");
+  GrowClip = SResources::Load<engine::AudioClipAsset>("AudioClip/grow");
   for (size_t i = 0; i < SwallowClips.size(); ++i) {
     SwallowClips[i] = SResources::Load<engine::AudioClipAsset>("AudioClip/swallow_" + std::to_string(i + 1));
   }

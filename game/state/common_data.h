@@ -60,6 +60,8 @@ using ClipPtr = std::shared_ptr<const engine::AudioClipAsset>;
 // The game's sound clips, loaded once at start-up.
 struct ClipsManager {
   static inline ClipPtr CoinClip, WinClip, BgClip, LoseClip, btnClip, unlockClip;
+  // The level hole grows.
+  static inline ClipPtr GrowClip;
   // The swallow pop, one clip per note of its rising scale, lowest first.
   static inline std::array<ClipPtr, 8> SwallowClips;
   static void Init();

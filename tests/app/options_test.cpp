@@ -27,6 +27,9 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--bot-skill", "1.5", "--level", "2", "--headless"},
        "--bot-skill takes a number from 0 to 1, not \"1.5\""},
       {{"--bot-skill", "nan"}, "takes a number from 0 to 1"},
+      {{"--bot-aim-interval", "0", "--level", "2", "--headless"},
+       "--bot-aim-interval takes a number of seconds above 0, up to 10, not \"0\""},
+      {{"--bot-aim-interval", "11"}, "above 0, up to 10"},
       {{"--autoplay", "-1", "--headless"}, "--autoplay takes a whole number from 1 to 10000, not \"-1\""},
       {{"--frames", "-1"}, "--frames takes a whole number of 1 or more, not \"-1\""},
       {{"--frames", "0"}, "of 1 or more"},
@@ -49,8 +52,12 @@ TEST(Options, RefusesEveryCommandLineThatWouldRunOtherwiseThanItSays) {
       {{"--level", "3", "--autoplay", "2", "--headless"}, "--level and --autoplay do not go together"},
       {{"--level", "3"}, "--level plays without a window: add --headless"},
       {{"--autoplay", "2"}, "--autoplay plays without a window: add --headless"},
-      {{"--bot", "--headless"}, "--bot and --bot-skill play a --level run"},
-      {{"--bot-skill", "0.5", "--headless"}, "--bot and --bot-skill play a --level run"},
+      {{"--bot", "--headless"}, "--bot, --bot-skill and --bot-aim-interval play a --level run"},
+      {{"--bot-skill", "0.5", "--headless"}, "play a --level run"},
+      {{"--bot-aim-interval", "1", "--headless"}, "play a --level run"},
+      {{"--bot-aim-interval", "1", "--bot-skill", "0.5", "--level", "2", "--headless"},
+       "--bot-skill and --bot-aim-interval are two ways of playing"},
+      {{"--arena", "solo", "--bot-aim-interval", "1", "--headless"}, "the arena's bot always plays its best"},
       {{"--at-frame", "3"}, "--at-frame is the frame of a --screenshot"},
       {{"--frames", "5", "--screenshot", "a.png"}, "leave out --frames"},
       {{"--report", "json", "--headless"},
@@ -101,6 +108,11 @@ TEST(Options, ReadsWhatIsGood) {
   EXPECT_EQ(o->dataDir, "-odd folder");
   EXPECT_EQ(o->lang, "ja");
   EXPECT_EQ(o->frames, 90);
+
+  o = ParseOptions({"--headless", "--level", "2", "--bot-aim-interval", "1.5"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->bot);
+  EXPECT_FLOAT_EQ(o->botAimInterval, 1.5f);
 
   o = ParseOptions({"--screenshot", "a.png", "--at-frame", "30", "--autoplay", "2"}, error);
   ASSERT_TRUE(o) << error;

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "engine/assets/instantiate.h"
 #include "engine/assets/resource_store.h"
@@ -69,6 +70,33 @@ TEST_P(EveryLevel, TheBotPassesEverySignboard) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 67),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// The first levels teach: anyone who steers at all wins them, even a
+// newcomer who looks up only about once a second and drags roughly towards
+// the thick of the blocks.
+class FirstLevels : public GameTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(FirstLevels, ANewcomerWhoSteersAtAllWins) {
+  const auto [level, seed] = GetParam();
+  Boot();
+  engine::Random::Seed(static_cast<uint64_t>(seed));
+  auto* run = engine::SceneObject::Create("[LevelRun]")->AddComponent<sinkhole::LevelRun>();
+  run->level = level;
+  run->useBot = true;
+  run->botAimInterval = 1;
+  engine::Ref<sinkhole::LevelRun> ref(run);
+  for (int i = 0; i < 60 * 60 && !ref->done; ++i) Frames(1);
+  ASSERT_TRUE(ref->done) << "level " << level << " did not end";
+  ASSERT_EQ(ref->judgements.size(), 1u);
+  EXPECT_TRUE(ref->won) << "level " << level << " seed " << seed << ": " << ref->judgements[0].score << "/"
+                        << ref->judgements[0].sum;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FirstLevels, ::testing::Combine(::testing::Range(1, 4), ::testing::Range(1, 4)),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 // The track asks for steering: a hole that is never steered runs straight
 // down the middle and, from level 4 on, leaves too much lying left and right

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/graphic.h"
@@ -7,6 +8,7 @@
 #include "framework/core/event.h"
 #include "game/holes/follow_camera.h"
 #include "game/level/paizi.h"
+#include "presentation/sound/s_sound_manager.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -156,9 +158,15 @@ TEST_F(ScreensTest, ScoresFloatUpAndVibrateGrowthShowsTheBanner) {
   Seconds(0.7);
   EXPECT_EQ(Count(hud->object(), "FlapText"), 0);  // gone once they have risen
 
+  // The pops may still be sounding: the effects start from silence.
+  engine::AudioSource* effects = sinkhole::SSoundManager::Instance()->OnceAudioSource();
+  effects->Stop();
   vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_ChangeBig);
   EXPECT_TRUE(Visible("TrTips", hud));
-  Seconds(0.7);
+  EXPECT_GT(effects->ChannelVolumeForTesting(0), 0) << "the growth is heard";
+  Seconds(0.3);
+  EXPECT_NEAR(hud->TrTips->transform().localScale().x, 1, 1e-3) << "the banner has sprung open";
+  Seconds(0.4);
   EXPECT_FALSE(Visible("TrTips", hud));
   EXPECT_NEAR(hud->TrTips->transform().localPosition().y, 150, 1e-3);
   vorn::EventControl::Dispatch(nullptr, sinkhole::EventMesg::Game_ChangeBig);
@@ -214,10 +222,55 @@ TEST_F(ScreensTest, TheBarCarriesTheCountOfTheBoardAheadWhileItCounts) {
   Frames(1);
   for (const std::string& t : shown()) EXPECT_EQ(t, "3" + needed);
 
-  // Judged, the board stops counting; the next one is far away.
-  board->IsResult = true;
+  // Passed, the board goes; there is no board behind it on level 1.
+  board->object().SetActive(false);
   Frames(1);
   EXPECT_FALSE(count->activeSelf());
+}
+
+// While a passed board is judged the hole's score is still that board's: the
+// bar keeps its count until the run goes on, then counts for the next board
+// from zero, and never the one's score against the other's need.
+TEST_F(ScreensTest, TheBarKeepsTheJudgedBoardsCountUntilTheRunGoesOn) {
+  BootToMenu();
+  CommonData::UserData.Level = 6;  // two boards, 80 apart
+  mgr().ChangeGkLevel(6);
+  StartFromMenu();
+  UiGKPlayPanel* hud = Hud();
+  engine::SceneObject* count = hud->TrBoardCount.get();
+  ASSERT_TRUE(count);
+  // What the bar reads: its outline and its face alike.
+  const auto shown = [count]() -> std::string {
+    if (!count->activeSelf()) return "(none)";
+    std::string text;
+    for (engine::Text* t : count->GetComponentsInChildren<engine::Text>(true)) {
+      if (!text.empty() && t->displayText() != text) return "a mix of " + text + " and " + t->displayText();
+      text = t->displayText();
+    }
+    return text;
+  };
+  Grip();
+  Lift();
+  auto* first = map().TrPaizis->child(0)->GetComponent<sinkhole::Paizi>();
+  auto* second = map().TrPaizis->child(1)->GetComponent<sinkhole::Paizi>();
+  ASSERT_NE(first->MaxScore, second->MaxScore) << "the fault would not show";
+  hole()->transform().SetPosition({0, 0, first->transform().position().z - 12});
+  hole()->Score = first->MaxScore + 8;  // passes, without growing
+  for (int i = 0; i < 60 && !first->IsResult; ++i) Frames(1);
+  ASSERT_TRUE(first->IsResult);
+  const std::string judged = std::to_string(hole()->Score) + "/" + std::to_string(first->MaxScore);
+  const std::string next = "0/" + std::to_string(second->MaxScore);
+  Frames(1);
+  EXPECT_EQ(shown(), judged);
+
+  for (int frame = 0; frame < 90 && first->object().activeSelf(); ++frame) {
+    Frames(1);
+    const std::string now = shown();
+    EXPECT_TRUE(now == judged || now == next) << "frame " << frame << ": " << now;
+  }
+  ASSERT_FALSE(first->object().activeSelf()) << "the run did not go on";
+  Frames(1);
+  EXPECT_EQ(shown(), next);
 }
 
 TEST_F(ScreensTest, AWonLevelOpensTheResultTwoSecondsLaterALostOneAtOnce) {

@@ -96,6 +96,11 @@ TEST_F(LevelHole, GrowthStepsFollowTheSegmentCount) {
     StartLevel(c.segments == 1 ? 1 : (c.segments == 2 ? 6 : 23));
     ASSERT_EQ(sinkhole::GKMapTool::PaiziCount, c.segments);
     GKPlayer* h = hole();
+    // The camera draws back with each growth, and comes close again at the
+    // start of a level.
+    const engine::Transform& rig = mgr().FollowCameraRig->transform();
+    EXPECT_NEAR(rig.localScale().x, 1.4f, 1e-4);
+    int grown = 0;
     int banners = 0;
     struct Listener {};
     Listener owner;
@@ -106,11 +111,12 @@ TEST_F(LevelHole, GrowthStepsFollowTheSegmentCount) {
       bool resumed = false;
       h->ChangeBigHandler([&resumed] { resumed = true; });
       const bool grows = c.radii[i] != (i == 0 ? 4.0f : c.radii[i - 1]);
-      if (grows) ++expectedBanners;
-      Frames(20);  // the tween takes 0.2 s; the callback runs when it ends
+      if (grows) ++expectedBanners, ++grown;
+      Frames(13);  // the tween takes 0.2 s; the callback runs when it ends
       EXPECT_TRUE(resumed);
       EXPECT_FLOAT_EQ(h->HoleRadius, c.radii[i]);
       EXPECT_NEAR(h->TrModel->transform().localScale().x, c.radii[i], 1e-4);
+      EXPECT_NEAR(rig.localScale().x, 1.4f * (1 + 0.12f * static_cast<float>(grown)), 1e-4) << "in the same time";
     }
     EXPECT_EQ(banners, expectedBanners) << c.segments << " segments";
     vorn::EventControl::RemvoeListener(&owner);

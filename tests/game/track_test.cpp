@@ -82,6 +82,31 @@ TEST_F(Track, BuildsDigitsSegmentsSignboardsAndFinish) {
   }
 }
 
+// The level's number is there to be swallowed for fun: its blocks fall in
+// like the track's but must not give the first board a head start.
+TEST_F(Track, TheLevelsNumberFallsInButScoresNothing) {
+  Boot();
+  StartLevel(88);
+  sinkhole::GKPlayer* h = hole();
+  ASSERT_NE(h, nullptr);
+  std::vector<sinkhole::GKBuilding*> digits, track;
+  for (const auto& ref : map().Buindlings) {
+    sinkhole::GKBuilding* b = ref.get();
+    (b->object().IsChildOf(map().TrLevel.get()) ? digits : track).push_back(b);
+  }
+  ASSERT_FALSE(digits.empty());
+  for (auto* b : digits) b->transform().SetPosition({0, -5, 0});
+  Frames(1);
+  EXPECT_EQ(h->Score, 0) << digits.size() << " digit blocks fell below the scoring depth";
+  EXPECT_EQ(h->SumScore, 0);
+  for (auto* b : digits) EXPECT_LT(b->transform().position().y, -3) << "a digit block falls like any other";
+
+  // A track block dropped the same way scores, so the fall itself counts.
+  track.front()->transform().SetPosition({0, -5, 0});
+  Frames(1);
+  EXPECT_EQ(h->Score, 1);
+}
+
 TEST_F(Track, ColoursRepeatEverySixLevels) {
   Boot();
   auto groundColor = [&] { return map().TrPlane->GetComponent<engine::MeshRenderer>()->material.color; };

@@ -57,6 +57,18 @@ class ScreensRenderTest : public game_render_test::Drawn<ScreensTest> {
     return t;
   }
 
+  // Level `level` played from the menu by the bot at its best, as a player
+  // who has reached it would start it.
+  sinkhole::UiGKPlayPanel* PlayWithTheBot(int level) {
+    std::ofstream(SavePath()) << "{\"Level\":" << level << "}";
+    BootToMenu();
+    StartFromMenu();
+    Grip();
+    Lift();
+    engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>()->Map = mgr().MapTool;
+    return Hud();
+  }
+
   // A picture with something in it: many bright and many dark pixels, not
   // one flat colour.
   static void ExpectBusy(const engine::Bitmap& img) {
@@ -119,6 +131,56 @@ TEST_F(ScreensRenderTest, SignboardBeingJudged) {
   const engine::Text* words = verdict->GetComponentInChildren<engine::Text>();
   ASSERT_TRUE(words);
   EXPECT_FALSE(words->text.empty());
+}
+
+// The hole grows at the first board of level 6: the banner bursts open over
+// the track, and the view draws back, so the wider opening grows less on the
+// screen than on the ground.
+TEST_F(ScreensRenderTest, GrowthShowsTheBannerAndTheViewDrawsBack) {
+  sinkhole::UiGKPlayPanel* hud = PlayWithTheBot(6);
+  ASSERT_TRUE(hud);
+  bool grew = false;
+  vorn::EventControl::AddListener(this, sinkhole::EventMesg::Game_ChangeBig,
+                                  vorn::Handler<>(this, "grew", [&grew] { grew = true; }));
+  const auto* board = map().TrPaizis->child(0)->GetComponent<sinkhole::Paizi>();
+  for (int i = 0; i < 60 * 20 && !board->IsResult; ++i) Frames(1);
+  ASSERT_TRUE(board->IsResult) << "the hole reached the board";
+  const engine::Bitmap before = Draw("growth_before");
+  for (int i = 0; i < 60 * 3 && !grew; ++i) Frames(1);
+  vorn::EventControl::RemvoeListener(this);
+  ASSERT_TRUE(grew) << "the best bot grows at the board";
+  Seconds(0.3);  // the opening has widened and the banner has sprung open
+  const engine::Bitmap after = Draw("growth_banner");
+
+  // The banner: its purple ribbon and white words, where nothing purple was.
+  const auto* ribbon = sinkhole::ChildImage(hud->object(), "Ribbon");
+  const engine::Text* words = LabelIn(hud, "TrTips/Text");
+  ASSERT_TRUE(ribbon && words);
+  const auto c = ribbon->rectTransform().GetScreenCorners();
+  const int x0 = static_cast<int>(std::min(c[0].x, c[2].x)), x1 = static_cast<int>(std::max(c[0].x, c[2].x));
+  const int y0 = kHeight - static_cast<int>(std::max(c[0].y, c[2].y));
+  const int h = static_cast<int>(std::fabs(c[2].y - c[0].y));
+  const auto purple = [](const Rgb& p) { return p.r > p.g + 60 && p.b > p.g + 60; };
+  EXPECT_GT(Count(after, x0, y0, x1 - x0, h, purple), (x1 - x0) * h / 2) << "the ribbon";
+  EXPECT_LT(Count(before, x0, y0, x1 - x0, h, purple), (x1 - x0) * h / 20) << "no banner before the growth";
+  const auto [wx, wy, ww, wh] = Box(*words);
+  EXPECT_GT(Count(after, wx, wy, ww, wh, [](const Rgb& p) { return p.luma() > 235; }), 800) << "its words";
+
+  // The opening's dark pit, across its widest row: half as wide again on the
+  // ground, less on the screen as the camera has drawn back.
+  const auto pitWidth = [this](const engine::Bitmap& img) {
+    const engine::Camera* camera = mgr().FollowCameraRig->SceneCamera();
+    const engine::Vec3 at = camera->WorldToScreenPoint(hole()->transform().position());
+    const int y = kHeight - static_cast<int>(at.y);
+    int widest = 0;
+    for (int row = y - 30; row <= y + 30; row += 3) {
+      widest = std::max(widest, Count(img, 0, row, kWidth, 1, [](const Rgb& p) { return p.luma() < 40; }));
+    }
+    return widest;
+  };
+  const float grown = static_cast<float>(pitWidth(after)) / static_cast<float>(pitWidth(before));
+  EXPECT_GT(grown, 1.15f) << "the opening widened";
+  EXPECT_LT(grown, 1.42f) << "the view drew back";
 }
 
 // Restart and skip replace the hole that carries the camera rig: the track
@@ -239,13 +301,7 @@ class PlayScreenRender : public ScreensRenderTest, public testing::WithParamInte
 
 TEST_P(PlayScreenRender, CaptionsBarAndBoardCountReadOnEveryPool) {
   const int level = GetParam();
-  std::ofstream(SavePath()) << "{\"Level\":" << level << "}";
-  BootToMenu();
-  StartFromMenu();
-  Grip();
-  Lift();
-  engine::SceneObject::Create("Bot")->AddComponent<sinkhole::LevelBot>()->Map = mgr().MapTool;
-  sinkhole::UiGKPlayPanel* hud = Hud();
+  sinkhole::UiGKPlayPanel* hud = PlayWithTheBot(level);
   ASSERT_TRUE(hud);
   // Mid-track, with a board ahead counting.
   for (int i = 0; i < 60 * 60 && (sinkhole::GKMapTool::Progress < 0.4f || !CountingBoard()); ++i) Frames(1);

@@ -48,10 +48,11 @@ def _look(shape, color):
     raise ValueError(shape)
 
 
-def block_template(color, size, shape="cube"):
+def block_template(color, size, shape="cube", scores=True):
+    """A block; one that does not score still falls in (it has no "Building" tag)."""
     edge, mass = SIZES[size]
     look, children = _look(shape, BLOCK_COLORS[color])
-    return obj(name="Block", tag="Building", layer=9, scale=edge, components=[
+    return obj(name="Block", tag="Building" if scores else None, layer=9, scale=edge, components=[
         box_collider(),
         comp("Rigidbody", mass=mass),
     ] + look, children=children)

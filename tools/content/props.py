@@ -1,6 +1,6 @@
 """Digit blocks, the signboard, the map and the scene canvas."""
 
-from blocks import block_path
+from blocks import block_template
 from node import obj, comp, mesh, box_collider, ref
 from palette import TERRAIN_COLORS, SIDE_COLORS, DIGIT_COLOR, BOARD_COLOR
 
@@ -21,6 +21,16 @@ FONT = {
 PIXEL = 0.8  # edge of a digit's small blocks; a digit is 4 wide, digits stand 5 apart
 
 
+# The digits' small blocks fall in like any other but do not score: a level's
+# number must not give its first board a head start (an "8" is seventeen
+# blocks, a "1" ten, and three digits would be a fifth of a segment).
+PIXEL_PATH = "Prefabs/Props/Shuzi/Pixel"
+
+
+def pixel():
+    return block_template("snow", "s", scores=False)
+
+
 def digit(ch):
     """A digit written in small swallowable blocks lying on the ground. The
     map lays the last digit at the lowest x, so the digits' parent is turned
@@ -34,12 +44,14 @@ def digit(ch):
                 continue
             x = (2 - i) * PIXEL
             z = (j - (len(rows) - 1)) * PIXEL
-            children.append(ref(block_path("snow", "s"), name="p%d_%d" % (j, i), position=[x, PIXEL / 2, z]))
+            children.append(ref(PIXEL_PATH, name="p%d_%d" % (j, i), position=[x, PIXEL / 2, z]))
     return obj(name=ch, children=children)
 
 
 def all_digits():
-    return {"Prefabs/Props/Shuzi/%s.json" % ch: digit(ch) for ch in FONT}
+    out = {"Prefabs/Props/Shuzi/%s.json" % ch: digit(ch) for ch in FONT}
+    out[PIXEL_PATH + ".json"] = pixel()
+    return out
 
 
 def label(name, text, size, color, position, width=10, height=3, active=None):

@@ -5,7 +5,10 @@ straights it is either twin lanes, two blocks wide each, that lie just far
 enough apart for an opening of radius 4 to take both only when it keeps to
 the middle between them, or a strip along the edge of the track, which asks
 only that the player goes all the way over; between the straights the twin
-lanes swing over as steeply as the hole can follow. A few lone decoys lie on
+lanes swing over, as steeply as the hole can follow in the middle and big
+pools; the simple pool, the first segment of every level and the whole of
+levels 1 to 5, swings gently over long straights with its strips nearer in,
+so that anyone who steers at all follows it. A few lone decoys lie on
 the side the road is not on. A hole that stays in the middle of the track
 takes the inner lane of the straights it passes and little else; one that
 drifts off the middle loses a lane's outer edge; one that has grown (to 6,
@@ -52,22 +55,23 @@ def lerp(pair, t):
 #   slope   how steeply the road swings over between straights (sideways
 #           units per unit forward; the hole's quickest is 1, so a player
 #           who turns late stays behind to the end of the swing)
+#   strip   how far out the edge strips lie (their centre): at the edge a
+#           player has to go all the way over, nearer in a rough drag will do
 #   step    spacing of the blocks along a lane
 #   sizes   sizes of the edge strips' blocks (the lanes' are all one size,
 #           so that where they lie decides); shapes of the road's blocks
 # Difficulties below 0 or above 1 reach past the pool's range.
 POOLS = {
-    "simple": dict(spread=(4.4, 4.8), twin=(0.6, 0.8), hold=(12.0, 12.0), slope=(0.9, 1.0), step=(1.25, 1.2),
-                   sizes=("m", "m", "l"), shapes=("cube", "ball", "cylinder")),
-    "middle": dict(spread=(4.2, 4.7), twin=(0.7, 0.9), hold=(12.0, 12.0), slope=(1.0, 1.0), step=(1.2, 1.15),
-                   sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
-    "big": dict(spread=(4.2, 4.8), twin=(0.8, 1.0), hold=(12.0, 12.0), slope=(1.0, 1.0), step=(1.15, 1.1),
-                sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
+    "simple": dict(spread=(4.1, 4.1), twin=(0.8, 0.8), hold=(18.0, 12.0), slope=(0.6, 1.0), strip=(8.0, 8.0),
+                   step=(1.25, 1.2), sizes=("m", "m", "l"), shapes=("cube", "ball", "cylinder")),
+    "middle": dict(spread=(4.2, 4.7), twin=(0.7, 0.9), hold=(12.0, 12.0), slope=(1.0, 1.0), strip=(10.4, 10.4),
+                   step=(1.2, 1.15), sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
+    "big": dict(spread=(4.2, 4.8), twin=(0.8, 1.0), hold=(12.0, 12.0), slope=(1.0, 1.0), strip=(10.4, 10.4),
+                step=(1.15, 1.1), sizes=("s", "m", "m"), shapes=("cube", "ball", "cylinder", "cone", "stack")),
 }
 
 RADIUS = 4.0  # the opening the segments are laid out for
 TWIN_OUT = 7.0  # centre of twin lanes on a straight
-STRIP = 10.4  # centre of an edge strip
 
 
 def lane_limit(radius):
@@ -128,7 +132,8 @@ def plan_road(rng, p, t):
         # Twin lanes and edge strips mixed evenly in the pool's proportion.
         kind = "twin" if math.floor((straights + 1) * share) > math.floor(straights * share) else "strip"
         straights += 1
-        target = side * (twin_centre(lerp(p["spread"], t), 1.0) if kind == "twin" else lane_limit(RADIUS) - 0.3)
+        strip = min(lerp(p["strip"], t), lane_limit(RADIUS) - 0.3)
+        target = side * (twin_centre(lerp(p["spread"], t), 1.0) if kind == "twin" else strip)
         z1 = z + abs(target - x) / slope
         sections.append((z, z1, "swing", x, target))
         z, x = z1, target
@@ -146,17 +151,17 @@ def plan_road(rng, p, t):
     return at
 
 
-def lay_road(lay, rng, p, t, colors, group_rows=0):
+def lay_road(lay, road_rng, look_rng, p, t, colors, group_rows=0):
     """The road from the start of the segment to its end: twin lanes, in
     swings and on straights, and edge strips; the last `group_rows` rows are
     kept for the variable group and returned as (row, x, z) places."""
-    at = plan_road(rng, p, t)
+    at = plan_road(road_rng, p, t)
     half = lerp(p["spread"], t)
     # One size for the road's blocks: what decides is where they lie.
     size = "m"
-    strip_size = p["sizes"][rng.randrange(len(p["sizes"]))]
+    strip_size = p["sizes"][look_rng.randrange(len(p["sizes"]))]
     shapes = list(p["shapes"])
-    rng.shuffle(shapes)
+    look_rng.shuffle(shapes)
     shapes = shapes[:3]
     edge = SIZES[size][0]
     # Rows closer than a block and its clearance (the hardest big segments)
@@ -172,7 +177,7 @@ def lay_road(lay, rng, p, t, colors, group_rows=0):
             side = math.copysign(1, cx)
             row_size = strip_size
             across = (SIZES[strip_size][0] + GAP) / 2
-            xs = [side * (STRIP + d) for d in (-across, across)]
+            xs = [side * (lerp(p["strip"], t) + d) for d in (-across, across)]
         else:
             # Each lane two blocks wide, its outer edge where the opening just reaches.
             inner = half - (edge + GAP)
@@ -218,24 +223,37 @@ def decoys(lay, rng, at, colors, t):
         if kind != "swing":
             lay.add(-math.copysign(rng.uniform(3.0, 8.0), cx), z, colors[1], rng.choice(["s", "m", "l"]),
                     rng.choice(["ball", "cone", "stack"]))
-        z += rng.uniform(8.0, 12.0) + 4.0 * t
+        z += max(6.0, rng.uniform(8.0, 12.0) + 4.0 * t)
 
 
-# How hard each segment is within its pool (0 easiest, 1 hardest). Difficulty
-# comes in waves, as players like it: hard segments between easier ones
-# rather than a steady climb. The pools are reused (a level from 23 on pairs
-# middle (level - 5) mod 17 with big (level - 27) mod 22), so these are chosen
-# together, such that each stretch of eleven levels asks at least as much of
-# a player as the one before it; the middle pool opens gently (levels 6 to 11).
+# How hard each segment is within its pool (0 easiest, 1 hardest; the simple
+# pool's range is gentler than the others'). The pools are reused: level L
+# plays simple L mod 5 and, from level 6, middle (L - 5) mod 17 and, from 23,
+# big (L - 22) mod 22 (0 meaning the last of each), so the table is chosen as
+# a whole, with the level report, for a careless player's ramp: levels won a
+# little less often one after another and now and then a breather, never a
+# wall (no level won 25 points less often than the one before), each band of
+# eleven levels at least as hard as the one before. A segment keeps its road
+# when its value changes (build_segment), so a level's wins move smoothly
+# with the values of its segments. A near-perfect first segment grows the
+# hole, which then takes the rest of the level easily, so the simple segments
+# also decide how often each player grows: the first three, the teaching
+# levels 1 to 3, are followed by anyone who steers; the last two swing more
+# steeply, asking for quicker hands.
 DIFFICULTY = {
-    "simple": [0.0, 0.1, 0.2, 0.35, 0.5],
-    "middle": [0.05, -0.13, -0.11, -0.13, -0.2, -0.3, 1.78, 0.46, 0.6, 1.6, 1.6, -0.09, 1.11, -0.21, 0.02, 0.67, 1.5],
-    "big": [0.07, 1.06, -0.03, 0.09, 0.69, 0.23, 1.45, 0.49, 1.02, 0.76, 0.64, 0.45, 0.58, 0.05, 0.63, 1.54, 1.61, 1.47, 0.87, 1.23, 1.42, -0.15],
+    "simple": [0.1, 0.0, 0.15, 0.85, 0.95],
+    "middle": [-0.3, 0.0, -0.25, -0.3, -0.3, 0.96, 1.3, 0.74, 0.82, 1.15, 0.3, 0.93, 0.55, 0.6, 0.75, -0.25,
+               -0.3],
+    "big": [0.52, 0.37, 0.48, 0.6, 0.46, -0.1, -0.3, 0.02, 0.27, 0.45, 0.55, 0.35, 0.75, 0.5, 0.95, 0.94,
+            0.6, 0.7, 0.53, 0.74, 0.6, 0.65],
 }
 
 
 def build_segment(pool, index, t, seed):
-    rng = random.Random(seed)
+    # The road, its look and the decoys draw from streams of their own, so that
+    # a segment made a little harder keeps its road and its look instead of
+    # being laid out anew: its difficulty then moves smoothly with t.
+    road_rng, look_rng, decoy_rng = (random.Random("%d/%s" % (seed, part)) for part in ("road", "look", "decoys"))
     p = POOLS[pool]
     ground_y = 0.0 if pool == "simple" else -0.5
     lay = Layout(ground_y)
@@ -243,8 +261,8 @@ def build_segment(pool, index, t, seed):
     colors = [palette[(index + k) % len(palette)] for k in range(3)]
     ptype = {"simple": 1, "middle": 2, "big": 3}[pool]
     with_group = pool != "simple" and index % 2 == 1
-    at, reserved = lay_road(lay, rng, p, t, colors, group_rows=4 if with_group else 0)
-    decoys(lay, rng, at, colors, t)
+    at, reserved = lay_road(lay, road_rng, look_rng, p, t, colors, group_rows=4 if with_group else 0)
+    decoys(lay, decoy_rng, at, colors, t)
     if with_group:
         variable_group(lay, reserved, colors, ptype)
 

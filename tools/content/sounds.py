@@ -117,6 +117,21 @@ def pop(step):
     return _wav(out)
 
 
-ALL = {"btn": btn, "coin": coin, "win": win, "lose": lose, "unlock": unlock, "bgm": bgm}
+def grow():
+    """The hole grows: a soft whoosh that sweeps up an octave while a quick
+    bell arpeggio climbs over it, done in about half a second."""
+    n = int(0.42 * RATE)
+    sweep, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        freq = note("E4") * 2 ** (t / 0.3)
+        phase += 2 * math.pi * freq / RATE
+        env = min(1.0, t / 0.04) * math.exp(-t / 0.16)
+        sweep.append(0.22 * env * (math.sin(phase) + 0.2 * math.sin(3 * phase)))
+    bells = _seq([note(n) for n in ["E5", "G#5", "B5", "E6"]], 0.06, 0.3, 0.22)
+    return _wav(_mix(sweep, bells))
+
+
+ALL = {"btn": btn, "grow": grow, "coin": coin, "win": win, "lose": lose, "unlock": unlock, "bgm": bgm}
 for _k in range(len(POP_STEPS)):
     ALL["swallow_%d" % (_k + 1)] = (lambda k: lambda: pop(k))(_k)
