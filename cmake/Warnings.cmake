@@ -8,6 +8,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(sinkhole_settings INTERFACE -Wno-restrict)
 endif()
 
+# Asio chooses between aligned_alloc and operator new for its handlers by
+# whether a standard library header came before its own, so two files could
+# take and give back the same memory by different calls (the sanitizers stop
+# on it); every file of ours takes operator new.
+target_compile_definitions(sinkhole_settings INTERFACE ASIO_DISABLE_STD_ALIGNED_ALLOC)
+
 if(SINKHOLE_SANITIZE)
   target_compile_options(sinkhole_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
