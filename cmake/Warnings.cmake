@@ -18,6 +18,12 @@ if(SINKHOLE_SANITIZE)
   target_compile_options(sinkhole_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(sinkhole_settings INTERFACE -fsanitize=address,undefined)
+  # With the sanitizers' checks in the way, GCC 12 at -O1 sees an uninitialised
+  # member inside libstdc++'s own std::regex (GCC bug 105562, a false
+  # positive); the Release build still holds our code to the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(sinkhole_settings INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(SINKHOLE_FUZZ)
