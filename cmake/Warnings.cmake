@@ -14,6 +14,14 @@ endif()
 # on it); every file of ours takes operator new.
 target_compile_definitions(sinkhole_settings INTERFACE ASIO_DISABLE_STD_ALIGNED_ALLOC)
 
+# A unity build compiles each source as a file included into a batch, so GCC
+# takes every class with a member from a source's anonymous namespace for a
+# header's class that breaks the one-definition rule; a build file by file
+# still reports the real ones.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(sinkhole_settings INTERFACE -Wno-subobject-linkage)
+endif()
+
 if(SINKHOLE_SANITIZE)
   target_compile_options(sinkhole_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
