@@ -7,15 +7,11 @@
 
 namespace sinkhole {
 
-namespace {
-bool OnAndroid() { return engine::Platform::Current() == engine::PlatformKind::Android; }
-}  // namespace
-
 void SDKManager::OnCreate() {
   SceneSingleton::OnCreate();
   // A second copy has destroyed itself.
   if (SceneSingleton::_instance.get() != this) return;
-  if (!OnAndroid()) return;
+  if (!engine::Platform::OnAndroid()) return;
   _sdk = engine::AndroidClass::Bind(kClass);
   if (!_sdk) return;
   const engine::AndroidValue got = _sdk->CallStatic("GetInstance", {object().name()});
@@ -25,7 +21,7 @@ void SDKManager::OnCreate() {
 void SDKManager::Vibrate(int time) {
   if (!IsVibrate) return;
   vorn::Log::Critical("Vibrate:", time);
-  if (!OnAndroid() || _isVibrate) return;
+  if (!engine::Platform::OnAndroid() || _isVibrate) return;
   _isVibrate = true;
   engine::Ref<SDKManager> self(this);
   vorn::SceneExtend::Invoke(&object(), kLockTime, [self] {

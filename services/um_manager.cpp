@@ -5,23 +5,19 @@
 
 namespace sinkhole {
 
-namespace {
-bool OnAndroid() { return engine::Platform::Current() == engine::PlatformKind::Android; }
-}  // namespace
-
 void UMManager::Init() {
   UM.reset();
-  if (OnAndroid()) UM = engine::AndroidClass::Bind(kClass);
+  if (engine::Platform::OnAndroid()) UM = engine::AndroidClass::Bind(kClass);
 }
 
 void UMManager::Event(const std::string& key) {
   vorn::Log::Critical("UM Event key:", key);
-  if (OnAndroid() && UM) UM->CallStatic("Event", {key});
+  if (engine::Platform::OnAndroid() && UM) UM->CallStatic("Event", {key});
 }
 
 void UMManager::Event(const std::string& key, const std::string& str) {
   vorn::Log::Critical("UM Event key:", key, " -- str:", str);
-  if (OnAndroid() && UM) UM->CallStatic("Event", {key, str});
+  if (engine::Platform::OnAndroid() && UM) UM->CallStatic("Event", {key, str});
 }
 
 }  // namespace sinkhole

@@ -18,13 +18,13 @@ struct Device {
   std::map<int, const AudioSource*> owners;
 };
 
-Device& State() {
+Device& TheDevice() {
   static Device d;
   return d;
 }
 
 Mixer* Open() {
-  Device& d = State();
+  Device& d = TheDevice();
   if (!d.tried) {
     d.tried = true;
     d.mixer = d.installed ? d.installed : std::shared_ptr<Mixer>(OpenSdlMixer());
@@ -33,18 +33,18 @@ Mixer* Open() {
 }
 
 // The mixer when it is open; the sources never open it just to stop.
-Mixer* Opened() { return State().mixer.get(); }
+Mixer* Opened() { return TheDevice().mixer.get(); }
 
 bool Owns(const AudioSource* source, int channel) {
   const Mixer* mixer = Opened();
-  auto& owners = State().owners;
+  auto& owners = TheDevice().owners;
   auto it = owners.find(channel);
   return mixer && it != owners.end() && it->second == source && mixer->Playing(channel);
 }
 
 int Start(const AudioSource* source, const AudioClipAsset& clip, bool loop, float volume) {
   const int channel = Open()->Play(clip, loop, volume);
-  if (channel >= 0) State().owners[channel] = source;
+  if (channel >= 0) TheDevice().owners[channel] = source;
   return channel;
 }
 
@@ -53,7 +53,7 @@ int Start(const AudioSource* source, const AudioClipAsset& clip, bool loop, floa
 bool AudioDevice::Available() { return Open() != nullptr; }
 
 void AudioDevice::Shutdown() {
-  Device& d = State();
+  Device& d = TheDevice();
   d.owners.clear();
   d.mixer.reset();
   d.tried = false;
@@ -61,7 +61,7 @@ void AudioDevice::Shutdown() {
 
 void AudioDevice::InstallMixer(std::shared_ptr<Mixer> mixer) {
   Shutdown();
-  State().installed = std::move(mixer);
+  TheDevice().installed = std::move(mixer);
 }
 
 int AudioDevice::PlayingCount() {

@@ -23,7 +23,7 @@ Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
-uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+uint64_t ObjectKey(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
 
 btTransform PlacementOf(const Transform& t) {
   return btTransform(ToBt(t.rotation()), ToBt(t.position()));
@@ -163,12 +163,12 @@ struct PhysicsWorld::Impl {
   }
 
   BodyProxy* Find(const SceneObject& o) {
-    auto it = bodyByObject.find(Key(o.id()));
+    auto it = bodyByObject.find(ObjectKey(o.id()));
     return it == bodyByObject.end() ? nullptr : it->second;
   }
 
   void MarkDirty(SceneObject& o) {
-    if (dirtyKeys.insert(Key(o.id())).second) dirty.emplace_back(&o);
+    if (dirtyKeys.insert(ObjectKey(o.id())).second) dirty.emplace_back(&o);
   }
 
   void Flush(World& world) {
@@ -323,7 +323,7 @@ struct PhysicsWorld::Impl {
     }
     (void)world;
     p->index = bodies.size();
-    p->key = Key(o.id());
+    p->key = ObjectKey(o.id());
     bodyByObject[p->key] = p.get();
     bodies.push_back(std::move(p));
   }
@@ -575,7 +575,7 @@ struct PhysicsWorld::Impl {
   void Tell(const Contact& c, Hook hook) {
     auto side = [&](const Ref<SceneObject>& self, const Ref<SceneObject>& other, const Ref<Collider>& otherCollider) {
       SceneObject* o = self.get();
-      if (!o || !listeners.count(Key(o->id()))) return;
+      if (!o || !listeners.count(ObjectKey(o->id()))) return;
       Collision info;
       info.collider = otherCollider.get();
       info.otherObject = other.get();
@@ -794,7 +794,7 @@ void PhysicsWorld::ColliderGone(Collider& collider) {
 void PhysicsWorld::RigidbodyChanged(Rigidbody& body) { impl_->MarkDirty(body.object()); }
 
 void PhysicsWorld::CollisionListenerChanged(SceneObject& object, int delta) {
-  const uint64_t key = Key(object.id());
+  const uint64_t key = ObjectKey(object.id());
   int& n = impl_->listeners[key];
   n += delta;
   if (n <= 0) impl_->listeners.erase(key);

@@ -2,15 +2,15 @@
 
 namespace engine {
 namespace {
-std::shared_ptr<AndroidBridge>& Installed() {
+std::shared_ptr<AndroidBridge>& InstalledBridge() {
   static std::shared_ptr<AndroidBridge> bridge;
   return bridge;
 }
 }  // namespace
 
-std::shared_ptr<AndroidBridge> AndroidBridge::Current() { return Installed(); }
+std::shared_ptr<AndroidBridge> AndroidBridge::Current() { return InstalledBridge(); }
 
-void AndroidBridge::Install(std::shared_ptr<AndroidBridge> bridge) { Installed() = std::move(bridge); }
+void AndroidBridge::Install(std::shared_ptr<AndroidBridge> bridge) { InstalledBridge() = std::move(bridge); }
 
 std::optional<AndroidClass> AndroidClass::Bind(std::string className) {
   std::shared_ptr<AndroidBridge> bridge = AndroidBridge::Current();

@@ -13,7 +13,7 @@ struct LogState {
   std::map<int, LogSink> sinks;
   int nextSink = 1;
 };
-LogState& State() {
+LogState& TheLog() {
   static LogState state;
   return state;
 }
@@ -30,7 +30,7 @@ const char* Marker(LogSeverity s) {
 }  // namespace
 
 void WriteLog(LogSeverity severity, std::string_view line) {
-  LogState& st = State();
+  LogState& st = TheLog();
   if (st.toStderr) {
     std::fprintf(stderr, "%s%.*s\n", Marker(severity), static_cast<int>(line.size()), line.data());
   }
@@ -44,7 +44,7 @@ void WriteLog(LogSeverity severity, std::string_view line) {
 }
 
 bool SetLogFile(const std::string& path) {
-  LogState& st = State();
+  LogState& st = TheLog();
   if (st.file.is_open()) st.file.close();
   st.filePath.clear();
   if (path.empty()) return true;
@@ -54,17 +54,17 @@ bool SetLogFile(const std::string& path) {
   return true;
 }
 
-const std::string& LogFilePath() { return State().filePath; }
+const std::string& LogFilePath() { return TheLog().filePath; }
 
-void SetLogToStderr(bool on) { State().toStderr = on; }
+void SetLogToStderr(bool on) { TheLog().toStderr = on; }
 
 int AddLogSink(LogSink sink) {
-  LogState& st = State();
+  LogState& st = TheLog();
   const int id = st.nextSink++;
   st.sinks.emplace(id, std::move(sink));
   return id;
 }
 
-void RemoveLogSink(int id) { State().sinks.erase(id); }
+void RemoveLogSink(int id) { TheLog().sinks.erase(id); }
 
 }  // namespace engine

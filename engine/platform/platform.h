@@ -9,6 +9,7 @@ enum class PlatformKind { Desktop, Android, IOS };
 class Platform {
  public:
   static PlatformKind Current() { return current(); }
+  static bool OnAndroid() { return Current() == PlatformKind::Android; }
   static void SetForTesting(PlatformKind kind) { current() = kind; }
 
  private:

@@ -31,7 +31,7 @@ class XdgOpener final : public UrlOpener {
   }
 };
 
-std::shared_ptr<UrlOpener>& Installed() {
+std::shared_ptr<UrlOpener>& InstalledOpener() {
   static std::shared_ptr<UrlOpener> opener;
   return opener;
 }
@@ -50,11 +50,11 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 UrlOpener& UrlOpener::Current() {
   static XdgOpener desktop;
-  const std::shared_ptr<UrlOpener>& installed = Installed();
+  const std::shared_ptr<UrlOpener>& installed = InstalledOpener();
   return installed ? *installed : static_cast<UrlOpener&>(desktop);
 }
 
-void UrlOpener::Install(std::shared_ptr<UrlOpener> opener) { Installed() = std::move(opener); }
+void UrlOpener::Install(std::shared_ptr<UrlOpener> opener) { InstalledOpener() = std::move(opener); }
 
 bool IsWebAddress(std::string_view url) {
   std::string_view rest;

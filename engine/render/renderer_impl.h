@@ -25,6 +25,9 @@ class UiPass;
 
 namespace render_detail {
 
+// A colour as the shaders take it.
+inline Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
 // Six planes (a, b, c, d) facing inwards, from a view-projection matrix.
 struct Frustum {
   std::array<Vec4, 6> planes;

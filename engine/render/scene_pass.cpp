@@ -50,8 +50,6 @@ float MaxScale(const Mat4& m) {
                              glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
-Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 // How far (pixels) the outline of a round shape drawn with fewer faces may
 // stray from the true curve: half a pixel, so that the picture keeps its
 // shapes while the small ones cost a fraction of their triangles (a

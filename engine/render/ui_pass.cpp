@@ -22,8 +22,6 @@ namespace engine {
 using namespace render_detail;
 
 namespace {
-Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 // A point of the rectangle given as fractions (s, t) of its width and
 // height, from its four corners (bottom left, top left, top right, bottom right).
 template <class V>

@@ -21,6 +21,9 @@
 
 namespace testing_support {
 
+// A game of the catalogue that tools/promo_server serves.
+inline constexpr const char* kTower = "com.vornsoft.towerstack";
+
 // The desktop's URL opener, recorded instead of starting a browser.
 class RecordingOpener final : public engine::UrlOpener {
  public:

@@ -26,10 +26,9 @@ using sinkhole::UiBannerPanel;
 using sinkhole::UiIntroductionPanel;
 using sinkhole::UiVideoPanel;
 using sinkhole::VornAdManager;
+using testing_support::kTower;
 using testing_support::LogLines;
 using testing_support::PromoTest;
-
-const char* const kTower = "com.vornsoft.towerstack";
 
 class PanelsTest : public PromoTest {
  public:

@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 using sinkhole::AdConfig;
 using sinkhole::VornAdManager;
 using testing_support::FakePhone;
+using testing_support::kTower;
 using testing_support::LogLines;
 using testing_support::PromoTest;
 using testing_support::TestHttpServer;
 
 const char* const kGames = "AppId,Video,Banner\ncom.vornsoft.qbrmz,1,1\n";
-const char* const kTower = "com.vornsoft.towerstack";
 const char* const kPour = "com.vornsoft.colorpour";
 
 std::string ReadFile(const fs::path& p) {

@@ -8,28 +8,19 @@
 #include "framework/core/timer.h"
 #include "local_servers.h"
 #include "log_capture.h"
+#include "messages.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using net_test::Bytes;
+using net_test::Join;
+using net_test::Message;
 using vorn::SNetMgr;
 using vorn::SReadPacket;
 using vorn::SUdpNetMgr;
 using vorn::SWritePacket;
-
-Bytes Message(int16_t id, int32_t value) {
-  SWritePacket p(id);
-  p.WriteInt(value);
-  return p.PacketBytes();
-}
-
-Bytes Join(const std::vector<Bytes>& parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 // The front ends in a running world: messages arrive only through the
 // end-of-frame pump, so each frame delivers at most one of each kind.

@@ -9,30 +9,21 @@
 #include "framework/net/net_mgr.h"
 #include "local_servers.h"
 #include "log_capture.h"
+#include "messages.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using net_test::Bytes;
 using net_test::Eventually;
+using net_test::Join;
 using net_test::LogCapture;
+using net_test::Message;
 using vorn::SNetMgr;
 using vorn::SReadPacket;
 using vorn::SSocket;
 using vorn::SUdpNetMgr;
 using vorn::SWritePacket;
-
-Bytes Message(int16_t id, int32_t value) {
-  SWritePacket p(id);
-  p.WriteInt(value);
-  return p.PacketBytes();
-}
-
-Bytes Join(const std::vector<Bytes>& parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 // A message as the listener saw it: its id and the int at the start of its body.
 struct Seen {
