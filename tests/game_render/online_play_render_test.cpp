@@ -15,6 +15,7 @@
 
 #include "../arena/arena_match_fixture.h"
 #include "../online/child_process.h"
+#include "engine/platform/language.h"
 #include "engine/time/paced_runner.h"
 #include "engine/ui/text.h"
 #include "framework/core/scene_extend.h"
@@ -130,7 +131,7 @@ class OnlinePlayPicture : public game_render_test::Drawn<testing_support::ArenaM
 TEST_F(OnlinePlayPicture, TheMenusOnlineMatchIsDrawnFromTheServerToItsResult) {
   BootToMenu();
   ASSERT_TRUE(Tap("Btn_Arena", Menu()));
-  ASSERT_TRUE(Tap("Btn_Online", Menu()->GetChildPanel<sinkhole::UiArenaModePanel>()));
+  ASSERT_TRUE(Tap("Btn_OnlineClassic", Menu()->GetChildPanel<sinkhole::UiArenaModePanel>()));
   ArenaDirector& director = *ArenaDirector::Instance();
   ASSERT_TRUE(FramesUntil([&] {
     return director.online && director.phase() == ArenaDirector::Phase::Running && ArenaHud() &&
@@ -203,5 +204,67 @@ TEST_F(OnlinePlayPicture, TheMenusOnlineMatchIsDrawnFromTheServerToItsResult) {
   }
   EXPECT_GT(Inked(result, BoxOf(&panel->Lab_Title->object())), 100) << "the title is drawn";
 }
+
+// The Online card holds the choice of kind, readable in every language:
+// each kind's words drawn inside its own pill, none spilling past it.
+TEST_F(OnlinePlayPicture, TheOnlineCardOffersEachKindInEveryLanguage) {
+  BootToMenu();
+  for (const char* language : {"zh", "en", "ja"}) {
+    engine::Language::Override(language);
+    ASSERT_TRUE(Tap("Btn_Arena", Menu())) << language;
+    Seconds(0.5);
+    auto* modes = Menu()->GetChildPanel<sinkhole::UiArenaModePanel>();
+    ASSERT_NE(modes, nullptr);
+    const engine::Bitmap img = Draw(std::string("online_choice_") + language);
+    for (const char* kind : {"Btn_OnlineClassic", "Btn_OnlineRoyale"}) {
+      engine::SceneObject* pill = vorn::SceneExtend::FindChildByName(&modes->object(), kind);
+      ASSERT_NE(pill, nullptr) << kind;
+      const auto* words = vorn::SceneExtend::FindChildByName(pill, "Text")->GetComponent<engine::Text>();
+      const auto [x, y, w, h] = BoxOf(pill);
+      const auto ink = [&](const Rgb& p) {
+        return std::abs(p.r - static_cast<int>(words->color.r * 255)) +
+                   std::abs(p.g - static_cast<int>(words->color.g * 255)) +
+                   std::abs(p.b - static_cast<int>(words->color.b * 255)) <
+               90;
+      };
+      EXPECT_GT(Count(img, x, y, w, h, [](const Rgb& p) { return p.luma() > 225; }), w * h / 3)
+          << kind << " has its face in " << language;
+      EXPECT_GT(Count(img, x + 8, y + 4, w - 16, h - 8, ink), 150)
+          << kind << " says " << words->displayText() << " in " << language;
+      // Words too wide for the pill would reach its rounded ends, or wrap to a second line.
+      const int middle = y + h / 2 - 6;
+      EXPECT_LT(Count(img, x + 4, middle, 8, 12, ink), 4) << words->displayText() << " reaches the left end";
+      EXPECT_LT(Count(img, x + w - 12, middle, 8, 12, ink), 4)
+          << words->displayText() << " reaches the right end";
+      int inkedRows = 0;
+      for (int row = y + 2; row < y + h - 2; ++row) inkedRows += Count(img, x + 14, row, w - 28, 1, ink) > 1;
+      EXPECT_LT(inkedRows, h * 6 / 10) << words->displayText() << " takes more than a line in " << language;
+    }
+    ASSERT_TRUE(Tap("Btn_Close", modes)) << language;
+    Seconds(0.5);
+  }
+  engine::Language::Override("en");
+}
+
+// Each kind of the card starts an online match of that kind on the server.
+class OnlineChoice : public OnlinePlayPicture,
+                     public testing::WithParamInterface<std::pair<const char*, sinkhole::ArenaKind>> {};
+
+TEST_P(OnlineChoice, StartsAnOnlineMatchOfItsKind) {
+  const auto [button, kind] = GetParam();
+  BootToMenu();
+  ASSERT_TRUE(Tap("Btn_Arena", Menu()));
+  ASSERT_TRUE(Tap(button, Menu()->GetChildPanel<sinkhole::UiArenaModePanel>()));
+  ArenaDirector& director = *ArenaDirector::Instance();
+  ASSERT_TRUE(FramesUntil([&] { return director.online && ArenaHud() != nullptr; }))
+      << button << " started no online match";
+  EXPECT_EQ(director.kind, kind) << button;
+  EXPECT_EQ(static_cast<int>(sinkhole::PlayerPool::PlayerBuffer.size()), sinkhole::RulesOf(kind).holes)
+      << button;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OnlineChoice,
+                         testing::Values(std::pair{"Btn_OnlineClassic", sinkhole::ArenaKind::Classic},
+                                         std::pair{"Btn_OnlineRoyale", sinkhole::ArenaKind::Royale}));
 
 }  // namespace
