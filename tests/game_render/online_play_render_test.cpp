@@ -112,6 +112,11 @@ class OnlinePlayPicture : public game_render_test::Drawn<testing_support::ArenaM
     return {static_cast<int>(x0), kHeight - static_cast<int>(y1), static_cast<int>(x1 - x0),
             static_cast<int>(y1 - y0)};
   }
+  static bool Near(const Rgb& p, const engine::Color& c, int tolerance) {
+    return std::abs(p.r - static_cast<int>(c.r * 255)) + std::abs(p.g - static_cast<int>(c.g * 255)) +
+               std::abs(p.b - static_cast<int>(c.b * 255)) <
+           tolerance;
+  }
   // Pixels of the box far from its mean brightness: letters or marks drawn on it.
   static int Inked(const engine::Bitmap& img, const std::array<int, 4>& b) {
     const float mean = MeanLuma(img, b[0], b[1], b[2], b[3]);
@@ -170,14 +175,10 @@ TEST_F(OnlinePlayPicture, TheMenusOnlineMatchIsDrawnFromTheServerToItsResult) {
     ++arrows;
     const auto* arrow = marks.drawn()[i].arrow->FindChild("Arrow")->GetComponent<engine::Image>();
     const auto half = sinkhole::IndicatorLayout::kArrowHalf;
-    const int near = Count(img, static_cast<int>(kWidth / 2 + mark.at.x - half.x),
-                           static_cast<int>(kHeight / 2 - mark.at.y - half.y), static_cast<int>(2 * half.x),
-                           static_cast<int>(2 * half.y), [&](const Rgb& p) {
-                             return std::abs(p.r - static_cast<int>(arrow->color.r * 255)) +
-                                        std::abs(p.g - static_cast<int>(arrow->color.g * 255)) +
-                                        std::abs(p.b - static_cast<int>(arrow->color.b * 255)) <
-                                    60;
-                           });
+    const int near =
+        Count(img, static_cast<int>(kWidth / 2 + mark.at.x - half.x),
+              static_cast<int>(kHeight / 2 - mark.at.y - half.y), static_cast<int>(2 * half.x),
+              static_cast<int>(2 * half.y), [&](const Rgb& p) { return Near(p, arrow->color, 60); });
     EXPECT_GT(near, 300) << marks.rivals()[i]->RoleName << "'s arrow is drawn";
   }
   EXPECT_GE(arrows, 3) << "six rivals round the player at the start: most are marked";
@@ -221,12 +222,7 @@ TEST_F(OnlinePlayPicture, TheOnlineCardOffersEachKindInEveryLanguage) {
       ASSERT_NE(pill, nullptr) << kind;
       const auto* words = vorn::SceneExtend::FindChildByName(pill, "Text")->GetComponent<engine::Text>();
       const auto [x, y, w, h] = BoxOf(pill);
-      const auto ink = [&](const Rgb& p) {
-        return std::abs(p.r - static_cast<int>(words->color.r * 255)) +
-                   std::abs(p.g - static_cast<int>(words->color.g * 255)) +
-                   std::abs(p.b - static_cast<int>(words->color.b * 255)) <
-               90;
-      };
+      const auto ink = [&](const Rgb& p) { return Near(p, words->color, 90); };
       EXPECT_GT(Count(img, x, y, w, h, [](const Rgb& p) { return p.luma() > 225; }), w * h / 3)
           << kind << " has its face in " << language;
       EXPECT_GT(Count(img, x + 8, y + 4, w - 16, h - 8, ink), 150)
