@@ -130,10 +130,11 @@ void UiArenaModePanel::BtnClick(SceneObject* btn) {
   if (name == "Btn_Classic") kind = static_cast<int>(ArenaKind::Classic);
   if (name == "Btn_Royale") kind = static_cast<int>(ArenaKind::Royale);
   if (name == "Btn_Solo") kind = static_cast<int>(ArenaKind::Solo);
-  if (name == "Btn_Online") {
+  if (name == "Btn_OnlineClassic" || name == "Btn_OnlineRoyale") {
     // On the server of --server; the menu stays until the match begins.
     CloseImmediate();
-    OnlineRun::PlayWithScreens(online::MatchKind::Classic);
+    OnlineRun::PlayWithScreens(name == "Btn_OnlineRoyale" ? online::MatchKind::Royale
+                                                          : online::MatchKind::Classic);
     return;
   }
   if (kind < 0 && name != "Btn_Close") return;

@@ -39,6 +39,23 @@ def mode_button(name, color, y, zh, en, ja, zh2, en2, ja2, icon_sprite):
     ])
 
 
+def online_card(y):
+    """Online is played in two kinds: the card is the choice, a press on its
+    kind starts the match, so the player is one tap from either."""
+    def kind(name, ky, zh, en, ja):
+        return button(name, "pill", "#ffffffeb", (130, ky), (200, 52), children=[
+            words("Text", zh, en, ja, 24, PURPLE, (0, 1), (188, 46)),
+        ])
+    return ui("TrOnline", (0, y), (480, 130), components=[image("btn_big", PURPLE)], children=[
+        icon("Icon", "icon_eye", (-178, 4), 84, WHITE),
+        words("Title", "在线", "ONLINE", "オンライン", 30, WHITE, (-58, 22), (164, 56), "MiddleLeft"),
+        words("Info", "与真人对战", "Play people", "人と対戦", 24, "#ffffffd8", (-58, -28), (164, 44), "MiddleLeft",
+              bold=False),
+        kind("Btn_OnlineClassic", 30, "经典", "CLASSIC", "クラシック"),
+        kind("Btn_OnlineRoyale", -30, "大逃杀", "ROYALE", "バトルロイヤル"),
+    ])
+
+
 def mode_panel():
     return panel("UiArenaModePanel", [
         backdrop(),
@@ -51,8 +68,7 @@ def mode_panel():
                         "20 holes · swallowed is out", "20ホール・飲まれたら終わり", "icon_swallow"),
             mode_button("Btn_Solo", GREEN, -75, "单人", "SOLO", "ソロ", "独享整座城市 · 90 秒",
                         "The city to yourself · 90 s", "街をひとりじめ・90秒", "icon_clock"),
-            mode_button("Btn_Online", PURPLE, -220, "在线", "ONLINE", "オンライン", "与真人对战 · 经典",
-                        "Play people · classic", "人と対戦・クラシック", "icon_eye"),
+            online_card(-220),
             button("Btn_Close", "disc", RED, (262, 350), (88, 88), [icon("Icon", "icon_close", (0, 0), 54)]),
         ]),
     ])
