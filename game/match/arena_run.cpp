@@ -1,6 +1,5 @@
 #include "game/match/arena_run.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
@@ -10,15 +9,13 @@
 #include "game/arena/arena_director.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/match/match_report.h"
 #include "game/match/scene_mgr.h"
 #include "game/state/common_data.h"
 #include "game/world/base_building.h"
 #include "game/world/scene_tools.h"
 
 namespace sinkhole {
-namespace {
-double Hundredths(double seconds) { return std::round(seconds * 100) / 100; }
-}  // namespace
 
 void ArenaRun::OnCreate() { object().MarkPersistent(); }
 
@@ -107,9 +104,7 @@ std::string ArenaRun::ReportJson() const {
     e["score"] = s.score;
     e["level"] = s.level;
     e["kills"] = s.kills;
-    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-    for (double second : director->LevelSeconds(s.name)) levels.push_back(Hundredths(second));
-    e["levels"] = levels;
+    e["levels"] = LevelSecondsJson(s.name);
     ranking.push_back(e);
   }
   j["ranking"] = ranking;
@@ -118,11 +113,7 @@ std::string ArenaRun::ReportJson() const {
   j["seconds"] = Hundredths(director->SecondsPlayed());
   j["frames"] = director->FramesPlayed();
   // Who swallowed whom, in order: how often one hole took the same other.
-  nlohmann::ordered_json swallows = nlohmann::ordered_json::array();
-  for (const auto& s : director->Swallows()) {
-    swallows.push_back({{"hunter", s.hunter}, {"prey", s.prey}, {"second", Hundredths(s.second)}});
-  }
-  j["swallows"] = swallows;
+  j["swallows"] = SwallowsJson();
   if (cityLeft_) {
     j["city_at_60_s"] = {{"player_level", cityLeft_->playerLevel},
                          {"standing", cityLeft_->standing},

@@ -13,6 +13,7 @@
 #include "game/arena/arena_director.h"
 #include "game/holes/player.h"
 #include "game/holes/player_pool.h"
+#include "game/match/match_report.h"
 #include "game/match/scene_mgr.h"
 #include "game/online/codec.h"
 #include "game/online/quantise.h"
@@ -23,8 +24,6 @@ namespace sinkhole {
 using namespace online;
 
 namespace {
-
-double Hundredths(double seconds) { return std::round(seconds * 100) / 100; }
 
 // The value below which `share` of the samples lie (nearest rank).
 double Percentile(std::vector<double> samples, double share) {
@@ -214,9 +213,8 @@ std::string OnlineRun::ReportJson() const {
   nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
   int place = 0, coins = 0;
   for (const Placing& p : result ? result->ranking : std::vector<Placing>{}) {
-    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     const BaseHole* hole = mirror_.Hole(p.seat);
-    for (double second : director->LevelSeconds(hole ? hole->RoleName : p.name)) levels.push_back(Hundredths(second));
+    const nlohmann::ordered_json levels = LevelSecondsJson(hole ? hole->RoleName : p.name);
     ranking.push_back({{"name", p.name},
                        {"score", p.score},
                        {"level", p.level},
@@ -234,11 +232,7 @@ std::string OnlineRun::ReportJson() const {
   j["length"] = link_ && link_->joined() ? Hundredths(link_->joined()->lengthMs / 1000.0) : 0.0;
   j["seconds"] = Hundredths(director->SecondsPlayed());
   j["frames"] = director->FramesPlayed();
-  nlohmann::ordered_json swallows = nlohmann::ordered_json::array();
-  for (const auto& s : director->Swallows()) {
-    swallows.push_back({{"hunter", s.hunter}, {"prey", s.prey}, {"second", Hundredths(s.second)}});
-  }
-  j["swallows"] = swallows;
+  j["swallows"] = SwallowsJson();
   j["city_at_60_s"] = nullptr;
   j["coins"] = coins;
   nlohmann::ordered_json online;
